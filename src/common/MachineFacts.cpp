@@ -1,0 +1,33 @@
+#include "common/MachineFacts.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace rr {
+
+std::string getProgName() { return "zaDuraviDurodi"; }
+std::string getVersion() { return "01.08.02.0001"; }
+std::string getBuildStamp() { return "2022/12/16 09:51:46"; }
+
+std::string getUserName() {
+    for (const char* var : {"USERNAME", "USER"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    return "???";
+}
+
+std::string getComputerName() {
+    if (const char* v = std::getenv("COMPUTERNAME"); v && *v) return v;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
+    return "???";
+}
+
+std::string getVolumeSerial() {
+    struct statvfs st{};
+    if (::statvfs("/", &st) != 0) return "0";
+    return std::to_string(static_cast<unsigned long long>(st.f_fsid));
+}
+
+} // namespace rr

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rr {
+
+// Starts a program in a session of its own and does not wait for it. The arguments are handed to
+// the program as they are (no shell). On failure, when logFile is given, a line is appended there:
+// "startExternalProgram: file <path> is not executable" / "... can not executed" /
+// "startExternalProgram: unknown error".
+bool startExternalProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& logFile = {});
+
+// Waits at least ms milliseconds (monotonic clock), calling pump every round when given.
+void waitMs(int ms, const std::function<void()>& pump = {});
+
+} // namespace rr
