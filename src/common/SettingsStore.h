@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rr {
+
+// Settings access by key. instance 9999 reads the "general" section, -1 the section of the
+// number of running instances counted now, any other number that instance's section. A write
+// goes to "general" and to the instance section. A missing key reads as empty text.
+class SettingsStore {
+public:
+    static constexpr int kGeneral = 9999;
+    static constexpr int kRunningCount = -1;
+
+    virtual ~SettingsStore() = default;
+    virtual std::string readSetting(std::string_view key, int instance) = 0;
+    virtual void writeSetting(std::string_view key, int instance, std::string_view value) = 0;
+    // Removes a key from "general" and the instance section (an old clear-text token, say).
+    virtual void removeSetting(std::string_view key, int instance) = 0;
+};
+
+} // namespace rr
