@@ -18,6 +18,7 @@ enum EventCode : int {
     EvNotice = 2002,            // text shown to the user ("no more free message records ")
     EvRestartRequest = 2003,    // text: reason (the key check of the connection thread)
     EvTrafficColor = 2004,      // arg1 colour
+    EvConnectRequest = 2005,    // another thread found the connection down: connect from the UI thread
 };
 
 struct Event {

@@ -1,0 +1,41 @@
+#include "net/SupervisionMessages.h"
+
+#include "common/Text.h"
+#include "net/CommandText.h"
+
+namespace rr::net {
+
+std::string greetingText(const GreetingFacts& f) {
+    return CommandBuilder("INITC")
+        .raw("REP")
+        .text(f.version, 13)
+        .text(f.computerName, 32)
+        .text(f.userName, 32)
+        .number(f.listenPort, 5)
+        .text(f.volumeSerial, 12)
+        .text(f.token, 12)
+        .str();
+}
+
+std::string aliveText(int listenPort) {
+    return CommandBuilder("ALIVE").number(listenPort, 5).str();
+}
+
+HostPort parseRequestServer(std::string_view commandText) {
+    const FieldReader f(commandText);
+    if (f.raw(11, 3) != "ON ") return {};
+    const auto port = f.numberOr(14, 5, -1);
+    if (port <= 0 || port > 65535) return {};
+    return HostPort{f.fieldFrom(19), static_cast<int>(port)};
+}
+
+HostPort parseChangeServer(std::string_view parameter) {
+    const FieldReader f(parameter);
+    const auto port = f.numberOr(1, 5, -1);
+    if (port <= 0 || port > 65535) return {};
+    std::string host = f.fieldFrom(6);
+    if (host.rfind("::ffff:", 0) == 0) host = trim(f.rawFrom(13));
+    return HostPort{host, static_cast<int>(port)};
+}
+
+} // namespace rr::net

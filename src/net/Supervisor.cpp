@@ -1,0 +1,429 @@
+#include "net/Supervisor.h"
+
+#include <random>
+
+#include "common/DateTime.h"
+#include "common/Text.h"
+#include "common/Trace.h"
+#include "net/Cipher.h"
+#include "net/Frame.h"
+
+namespace rr::net {
+
+namespace {
+constexpr const char* kSource = "ztTCPcode";
+
+int randomBetween(int lo, int hi) {
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+std::string unixText(TimePoint t) {
+    return std::to_string(localUnixSeconds(t));
+}
+
+// Forwards a connection thread's events with its generation in arg2.
+class StampingSink final : public EventSink {
+public:
+    StampingSink(EventSink& target, int generation) : target_(target), generation_(generation) {}
+    void post(Event e) override {
+        e.arg2 = generation_;
+        target_.post(std::move(e));
+    }
+
+private:
+    EventSink& target_;
+    int generation_;
+};
+
+class TcpConnection final : public Connection {
+public:
+    TcpConnection(const std::string& host, int port, ConnectionType type, int generation,
+                  TProcessMessagesThread& queue, EventSink& sink, ConnectionLink& link, const Clock& clock)
+        : sink_(sink, generation), generation_(generation),
+          thread_(std::make_unique<TTCPThread>(host, port, type, queue, sink_, link, clock)) {}
+    ~TcpConnection() override { thread_.reset(); } // joins before the sink goes
+    void sendData(std::string_view text, std::string_view key) override { thread_->sendData(text, key); }
+    void setCkey(std::string key) override { thread_->setCkey(std::move(key)); }
+    void stop() override { thread_->stop(); }
+    void disconnect() override { thread_->disconnect(); }
+    bool isRunning() const override { return thread_->isRunning(); }
+    bool isConnected() const override { return thread_->isConnected(); }
+    TimePoint lastAction() const override { return thread_->lastAction(); }
+    TimePoint lastReceive() const override { return thread_->lastReceive(); }
+    int generation() const override { return generation_; }
+
+private:
+    StampingSink sink_;
+    int generation_;
+    std::unique_ptr<TTCPThread> thread_;
+};
+} // namespace
+
+std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port, ConnectionType type,
+                                              int generation, TProcessMessagesThread& queue, EventSink& sink,
+                                              ConnectionLink& link, const Clock& clock) {
+    return std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock);
+}
+
+Supervisor::Supervisor(TimerControl& timers, const Clock& clock, ConnectionLink& link,
+                       TProcessMessagesThread& queue, Dispatcher& dispatcher, SettingsStore& settings,
+                       EventSink& sink, ConnectionFactory factory)
+    : timers_(timers), clock_(clock), link_(link), queue_(queue), dispatcher_(dispatcher),
+      settings_(settings), sink_(sink), factory_(std::move(factory)), uiThread_(std::this_thread::get_id()) {}
+
+Supervisor::~Supervisor() {
+    terminateTcp();
+}
+
+void Supervisor::say(const std::string& line) {
+    if (status) status(line);
+}
+
+void Supervisor::setLamp(Color c) {
+    if (connectionLamp) connectionLamp(c);
+}
+
+bool Supervisor::mainConnected() const {
+    return main_ && main_->isConnected();
+}
+
+void Supervisor::forgetMain() {
+    main_.reset();
+    mainGeneration_ = -1;
+}
+
+void Supervisor::applyNewServerIP() {
+    const std::string value = settings_.readSetting("newServerIP", SettingsStore::kRunningCount);
+    if (value.size() <= 15) return;
+    const std::string date = value.substr(0, 10);
+    // yyyy-mm-dd; a date that cannot be read leaves the list as it is.
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !isDigits(date.substr(0, 4)) ||
+        !isDigits(date.substr(5, 2)) || !isDigits(date.substr(8, 2))) {
+        say("newServerIP: unreadable date \"" + date + "\" ignored");
+        return;
+    }
+    const DateTime today = toLocal(clock_.now());
+    const int due = static_cast<int>(toInt(date.substr(0, 4)) * 10000 + toInt(date.substr(5, 2)) * 100 +
+                                     toInt(date.substr(8, 2)));
+    if (due > today.year * 10000 + today.month * 100 + today.day) return;
+    const std::string host = trim(value.substr(10, 64));
+    if (host.empty()) return;
+    for (auto& e : serverList)
+        e.host = connectAttempts_ == 3 ? firstHost : host;
+}
+
+void Supervisor::ztconnect() {
+    RR_TRACE(kSource, "ztconnect");
+    if (terminating_) return;
+    if (std::this_thread::get_id() != uiThread_) {
+        sink_.post(Event{EvConnectRequest, 0, 0, {}});
+        return;
+    }
+    const int keptAttempts = connectAttempts_;
+    const int keptInterval = timers_.interval(TimerId::Connect);
+    timers_.stop(TimerId::Connect);
+    if (link_.threadCount() > kMaxThreads && restartClient) {
+        restartClient("too many threads");
+        return;
+    }
+    if (main_) {
+        if (main_->isConnected())
+            main_->disconnect();
+        else
+            main_->stop();
+        forgetMain(); // joins the old thread
+    }
+    if (!timers_.isActive(TimerId::Restart)) {
+        timers_.setInterval(TimerId::Restart, 300000);
+        timers_.start(TimerId::Restart);
+    }
+    dispatcher_.incomingCommandCount = 0;
+    applyNewServerIP();
+
+    HostPort target = explicitServer_;
+    if (target.empty() && !serverList.empty()) {
+        if (serverIndex < 1 || serverIndex > static_cast<int>(serverList.size())) serverIndex = 1;
+        target = serverList[static_cast<std::size_t>(serverIndex - 1)];
+    }
+    if (!target.empty() && factory_) {
+        const int gen = ++generation_;
+        main_ = factory_(target.host, target.port, ConnectionType::Main, gen);
+        if (main_) mainGeneration_ = gen;
+    }
+    if (main_) {
+        say("connecting to " + target.host + ":" + std::to_string(target.port));
+        settings_.writeSetting("serverIP", SettingsStore::kRunningCount, target.host);
+    } else {
+        timers_.setInterval(TimerId::Connect, keptInterval);
+        timers_.start(TimerId::Connect);
+        connectAttempts_ = keptAttempts;
+    }
+    if (link_.threadCount() > kMaxThreads && restartClient) restartClient("too many threads");
+}
+
+void Supervisor::sendTcpData(std::string_view commandText, std::string_view keySelector) {
+    RR_TRACE(kSource, "sendTcpData");
+    if (main_ && main_->isConnected()) {
+        main_->sendData(commandText, keySelector);
+        return;
+    }
+    // Dropped: the connection is down. A connect attempt starts on the user-interface thread.
+    ztconnect();
+}
+
+void Supervisor::connectTimerTimer() {
+    if (main_ && isOnline_) return;
+    setLamp(kLampYellow);
+    ++connectAttempts_;
+    if (!serverList.empty())
+        serverIndex = static_cast<int>(millisSince1899(toLocal(clock_.now())) %
+                                       static_cast<std::int64_t>(serverList.size())) +
+                      1;
+    ztconnect();
+    if (!main_ || !main_->isConnected()) setLamp(kLampRed);
+}
+
+void Supervisor::onConnected() {
+    RR_TRACE(kSource, "onConnected");
+    if (terminating_) return;
+    timers_.stop(TimerId::Connect);
+    isOnline_ = true;
+    timers_.setInterval(TimerId::Connect, 2000);
+    timers_.stop(TimerId::Restart);
+    timers_.setInterval(TimerId::CheckUpdate, randomBetween(15000, 60000));
+    timers_.start(TimerId::CheckUpdate);
+    timers_.start(TimerId::CheckLastAction);
+    setLamp(kLampYellow);
+    say("connected");
+    if (sendExceptionLogs) sendExceptionLogs();
+    connectAttempts_ = 0;
+    if (onConnectDoing) onConnectDoing();
+    link_.setReceivedKey({});
+    if (main_) main_->setCkey({});
+    link_.setCurrentKey({});
+    GreetingFacts facts = greetingFacts ? greetingFacts() : GreetingFacts{};
+    facts.listenPort = link_.listenPort.load();
+    sendTcpData(greetingText(facts), "-none-");
+    timers_.start(TimerId::Close);
+    timers_.start(TimerId::Alive);
+    if (!serverList.empty())
+        serverIndex = static_cast<int>(millisSince1899(toLocal(clock_.now())) %
+                                       static_cast<std::int64_t>(serverList.size())) +
+                      1;
+    explicitServer_ = {};
+    connectAttempts_ = 0;
+    timers_.start(TimerId::OutMsg);
+}
+
+void Supervisor::onDisconnected() {
+    RR_TRACE(kSource, "onDisconnect");
+    timers_.stop(TimerId::OutMsg);
+    if (main_ && main_->isRunning()) main_->stop();
+    forgetMain();
+    timers_.stop(TimerId::Alive);
+    timers_.stop(TimerId::CheckLastAction);
+    link_.setReceivedKey({});
+    if (closeForms) closeForms();
+    timers_.stop(TimerId::CheckUpdate);
+    timers_.stop(TimerId::Close);
+    const bool wasOnline = isOnline_;
+    isOnline_ = false;
+    setLamp(kLampRed);
+    if (wasOnline) say("disconnected");
+    if (!terminating_) timers_.start(TimerId::Restart);
+    if (onDisconnectDoing) onDisconnectDoing();
+    if (terminating_) return;
+    timers_.setInterval(TimerId::Connect, 1500);
+    timers_.start(TimerId::Connect);
+    if (!serverList.empty())
+        serverIndex = serverIndex >= static_cast<int>(serverList.size()) ? 1 : serverIndex + 1;
+}
+
+void Supervisor::handleEvent(const Event& e) {
+    switch (e.code) {
+    case EvMainConnected:
+        if (e.arg2 == mainGeneration_) onConnected();
+        break;
+    case EvMainDisconnected:
+        // A late event of a connection that was already replaced changes nothing.
+        if (e.arg2 == mainGeneration_) onDisconnected();
+        break;
+    case EvRequestConnected:
+        if (e.arg2 == requestGeneration_) onRequestConnected();
+        break;
+    case EvRequestDisconnected:
+        if (e.arg2 == requestGeneration_) onRequestDisconnected();
+        break;
+    case EvTcpInactive:
+        tcpInactive();
+        break;
+    case EvConnectRequest:
+        if (!mainConnected()) ztconnect();
+        break;
+    default:
+        break;
+    }
+}
+
+void Supervisor::aliveTimerTimer() {
+    RR_TRACE(kSource, "aliveTimerTimer");
+    const TimePoint now = clock_.now();
+    const auto r1 = secondsBetween(dispatcher_.lastReceiveTime, now);
+    const TimePoint lastAction = main_ ? main_->lastAction() : now;
+    const auto r2 = secondsBetween(lastAction, now);
+    const auto r3 = secondsBetween(dispatcher_.lastAliveTime, now);
+    const int limit = dispatcher_.maxAliveMissing;
+    if (mainConnected() && r3 > limit && r2 > limit && r1 > limit) {
+        if (restartClient)
+            restartClient("no alive sign " + std::to_string(r3) + "," + std::to_string(r2) + "," +
+                          std::to_string(r1) + " (now: " + unixText(now) + ",LastReceive: " +
+                          unixText(dispatcher_.lastReceiveTime) + ",LastAction: " + unixText(lastAction) +
+                          ",LastAlive: " + unixText(dispatcher_.lastAliveTime) +
+                          ",maxAliveMissing: " + std::to_string(limit) + ")");
+        return;
+    }
+    if (mainConnected()) {
+        if (secondsBetween(dispatcher_.lastAliveSentTime, now) > 25) {
+            sendTcpData(aliveText(link_.listenPort.load()), "-none-");
+            dispatcher_.lastAliveSentTime = now;
+        }
+    } else {
+        ztconnect();
+    }
+    if (weeklyCleanup) weeklyCleanup();
+}
+
+bool Supervisor::putOutMessage(std::string text) {
+    for (auto& slot : out_) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
+            slot.text = std::move(text);
+            slot.state.store(2, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Supervisor::outMsgTimerTimer() {
+    for (auto& slot : out_) {
+        if (slot.state.load(std::memory_order_acquire) != 2) continue;
+        std::string text = std::move(slot.text);
+        slot.text.clear();
+        slot.state.store(0, std::memory_order_release);
+        sendTcpData(text, "-none-");
+    }
+}
+
+void Supervisor::hourlyTimerTimer() {
+    if (hourlyCleanup) hourlyCleanup();
+}
+
+void Supervisor::checkLastActionTimerTimer() {
+    const TimePoint now = clock_.now();
+    if (link_.threadCount() > kMaxThreads) {
+        if (restartClient) restartClient("too many threads");
+        return;
+    }
+    if (secondsBetween(queue_.lastLiveSign(), now) > 10 && threadErrorLog)
+        threadErrorLog("no live sign from MSGthread");
+    if (secondsBetween(link_.lastTcpAction(), now) > kTcpLiveLimit) {
+        if (threadErrorLog) threadErrorLog("no live sign from TCPthread");
+        link_.touchTcpAction(now);
+        if (restartClient) restartClient("no live sign from TCPthread");
+    }
+}
+
+void Supervisor::setRequestServer(std::string_view frame) {
+    const std::string_view text = commandText(frame);
+    requestServer_ = parseRequestServer(text);
+    if (!requestServer_.empty()) timers_.setInterval(TimerId::CheckUpdate, 300);
+}
+
+void Supervisor::checkUpdateRequestStep() {
+    if (requestServer_.empty() || !factory_) return;
+    auto create = [&] {
+        const int gen = ++generation_;
+        request_ = factory_(requestServer_.host, requestServer_.port, ConnectionType::Request, gen);
+        requestGeneration_ = request_ ? gen : -1;
+    };
+    if (!request_) create();
+    if (request_ && !request_->isConnected()) {
+        request_->stop();
+        request_.reset();
+        create();
+    }
+}
+
+void Supervisor::onRequestConnected() {
+    timers_.setInterval(TimerId::CheckUpdate, 3);
+    if (request_) request_->setCkey(link_.receivedKey());
+}
+
+void Supervisor::onRequestDisconnected() {
+    stopRequestConnection();
+}
+
+void Supervisor::stopRequestConnection() {
+    if (request_) {
+        request_->stop();
+        request_.reset();
+    }
+    requestGeneration_ = -1;
+}
+
+void Supervisor::changeServer(std::string_view parameter) {
+    link_.setReceivedKey({});
+    const HostPort target = parseChangeServer(parameter);
+    if (target.empty()) {
+        say("CHNGSERV: unreadable server \"" + std::string(parameter) + "\" ignored");
+        return;
+    }
+    explicitServer_ = target;
+    if (mainConnected()) main_->disconnect();
+}
+
+void Supervisor::disconnectMain() {
+    if (mainConnected()) main_->disconnect();
+}
+
+void Supervisor::tcpInactive() {
+    if (main_) {
+        if (main_->isConnected()) main_->disconnect();
+        forgetMain();
+    }
+    onDisconnected();
+}
+
+void Supervisor::powerSuspend() {
+    say("suspend: taking the connection down");
+    disconnectMain();
+}
+
+void Supervisor::powerResume() {
+    say("resume: reconnecting");
+    disconnectMain();
+    ztconnect();
+}
+
+void Supervisor::terminateTcp() {
+    if (main_) {
+        if (main_->isRunning()) main_->stop();
+        forgetMain();
+    }
+    stopRequestConnection();
+}
+
+void Supervisor::setCryptKey(std::string_view frame, bool masked, std::string_view mask) {
+    RR_TRACE(kSource, "setCryptKey");
+    std::string key = masked ? keyFromSetCkey(frame, mask) : keyFromSetNewCkey(frame);
+    link_.setReceivedKey(key);
+    if (main_) main_->setCkey(std::move(key));
+    if (masked) {
+        setLamp(kLampGreen);
+        say("session key set");
+    }
+}
+
+} // namespace rr::net
