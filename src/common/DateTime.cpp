@@ -28,7 +28,9 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 } // namespace
 
 std::int64_t dateTimeToUnix(const DateTime& t) {
@@ -65,7 +67,9 @@ DateTime toLocal(std::chrono::system_clock::time_point t) {
     return d;
 }
 
-std::int64_t localUnixSeconds(std::chrono::system_clock::time_point t) { return dateTimeToUnix(toLocal(t)); }
+std::int64_t localUnixSeconds(std::chrono::system_clock::time_point t) {
+    return dateTimeToUnix(toLocal(t));
+}
 
 std::string formatDate(const DateTime& d) {
     char b[32];
@@ -75,7 +79,8 @@ std::string formatDate(const DateTime& d) {
 
 std::string formatDateTime(const DateTime& d) {
     char b[48];
-    std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", d.day, d.month, d.year, d.hour, d.minute, d.second);
+    std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", d.day, d.month, d.year, d.hour, d.minute,
+                  d.second);
     return b;
 }
 
@@ -88,7 +93,8 @@ std::string formatLogStamp(const DateTime& d) {
 
 std::string formatStartStamp(const DateTime& d) {
     char b[32];
-    std::snprintf(b, sizeof b, "%04d%02d%02d%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    std::snprintf(b, sizeof b, "%04d%02d%02d%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second);
     return b;
 }
 

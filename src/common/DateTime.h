@@ -21,10 +21,10 @@ DateTime toLocal(std::chrono::system_clock::time_point t);
 // Seconds since 1970 of the local value of t (what the client stores as "seconds since 1970").
 std::int64_t localUnixSeconds(std::chrono::system_clock::time_point t);
 
-std::string formatDate(const DateTime& d);         // dd.mm.yyyy
-std::string formatDateTime(const DateTime& d);     // dd.mm.yyyy hh:nn:ss
-std::string formatLogStamp(const DateTime& d);     // dd.mm.yyyy hh:nn:ss zzz
-std::string formatStartStamp(const DateTime& d);   // yyyymmddhhnnss
+std::string formatDate(const DateTime& d);       // dd.mm.yyyy
+std::string formatDateTime(const DateTime& d);   // dd.mm.yyyy hh:nn:ss
+std::string formatLogStamp(const DateTime& d);   // dd.mm.yyyy hh:nn:ss zzz
+std::string formatStartStamp(const DateTime& d); // yyyymmddhhnnss
 // Milliseconds elapsed since 1899-12-30 00:00 of a local value (the spreading of server indexes).
 std::int64_t millisSince1899(const DateTime& local);
 

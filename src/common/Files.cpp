@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 namespace rr {
 
 bool wildcardMatch(std::string_view mask, std::string_view name) {
+    // "*.*" has always meant "every file", also one without a dot in its name.
+    if (mask == "*.*") return true;
     std::size_t m = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
         if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
@@ -31,7 +34,8 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') ++m;
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
     return m == mask.size();
 }
 
@@ -65,6 +69,7 @@ void appendLogLine(const fs::path& file, std::string_view text) {
     std::size_t left = line.size();
     while (left > 0) {
         const ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) break;
         p += w;
         left -= static_cast<std::size_t>(w);
@@ -82,14 +87,23 @@ std::string readFileBytes(const fs::path& file) {
 
 bool writeFileAtomic(const fs::path& file, std::string_view bytes, unsigned mode) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const fs::path tmp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // The temporary file is created new (never through an existing file or link) next to the target,
+    // so that the rename replaces the target in one step.
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     bool ok = true;
     while (left > 0) {
         const ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
             break;
@@ -98,17 +112,18 @@ bool writeFileAtomic(const fs::path& file, std::string_view bytes, unsigned mode
         left -= static_cast<std::size_t>(w);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    ::close(fd);
+    if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
 
 bool isInsideFolder(const fs::path& folder, const fs::path& candidate) {
-    if (candidate.empty() || candidate.is_absolute() || candidate.has_root_name() || candidate.has_root_directory())
+    if (candidate.empty() || candidate.is_absolute() || candidate.has_root_name() ||
+        candidate.has_root_directory())
         return false;
     const fs::path norm = candidate.lexically_normal();
-    if (norm.empty() || norm == "." ) return false;
+    if (norm.empty() || norm == ".") return false;
     for (const auto& part : norm)
         if (part == "..") return false;
     // No existing component of the path may be a symbolic link.

@@ -10,6 +10,7 @@ namespace rr {
 
 void deleteFiles(const std::filesystem::path& folder, std::string_view mask); // wildcards * and ?
 void deleteFilesWithPrefix(const std::filesystem::path& folder, std::string_view prefix);
+// Case-sensitive, like the file names here; "*.*" matches every name.
 bool wildcardMatch(std::string_view mask, std::string_view name);
 
 // Opens the file for appending, writes "dd.mm.yyyy hh:nn:ss zzz " + text + "\n", closes it.

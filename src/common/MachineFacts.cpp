@@ -5,16 +5,29 @@
 
 #include <cstdlib>
 
+#include "common/Text.h"
+
 namespace rr {
 
-std::string getProgName() { return "zaDuraviDurodi"; }
-std::string getVersion() { return "01.08.02.0001"; }
-std::string getBuildStamp() { return "2022/12/16 09:51:46"; }
+std::string getProgName() {
+    return "zaDuraviDurodi";
+}
+std::string getVersion() {
+    return "01.08.02.0001";
+}
+std::string getBuildStamp() {
+    return "2022/12/16 09:51:46";
+}
 
 std::string getUserName() {
     for (const char* var : {"USERNAME", "USER"})
         if (const char* v = std::getenv(var); v && *v) return v;
     return "???";
+}
+
+std::string getUserNameTrimmed() {
+    const std::string name = trim(getUserName());
+    return name.empty() ? "???" : name;
 }
 
 std::string getComputerName() {
@@ -25,7 +38,7 @@ std::string getComputerName() {
 }
 
 std::string getVolumeSerial() {
-    struct statvfs st{};
+    struct statvfs st {};
     if (::statvfs("/", &st) != 0) return "0";
     return std::to_string(static_cast<unsigned long long>(st.f_fsid));
 }

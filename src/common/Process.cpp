@@ -2,8 +2,10 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -13,6 +15,22 @@ extern char** environ;
 
 namespace rr {
 
+namespace {
+// The started program is never waited for by the caller; a small detached thread collects its exit
+// status so that programs started over a long session do not pile up as zombies.
+void reapLater(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (...) {
+        // No thread: the child stays a zombie until the client ends; the start itself succeeded.
+    }
+}
+} // namespace
+
 bool startExternalProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::filesystem::path& logFile) {
     auto fail = [&](const std::string& text) {
@@ -20,24 +38,29 @@ bool startExternalProgram(const std::filesystem::path& program, const std::vecto
         return false;
     };
     try {
-        if (::access(program.c_str(), X_OK) != 0)
+        struct stat st {};
+        if (program.empty() || ::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::access(program.c_str(), X_OK) != 0)
             return fail("startExternalProgram: file " + program.string() + " is not executable");
         std::vector<std::string> owned;
         owned.reserve(args.size() + 1);
         owned.push_back(program.string());
         owned.insert(owned.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : owned) argv.push_back(a.data());
+        argv.reserve(owned.size() + 1);
+        for (auto& a : owned)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
 
         posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
+        if (posix_spawnattr_init(&attr) != 0) return fail("startExternalProgram: unknown error");
         // A session of its own: the started program outlives the client (restart, relocation).
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
         pid_t pid = 0;
         const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
         posix_spawnattr_destroy(&attr);
         if (rc != 0) return fail("startExternalProgram: file " + program.string() + " can not executed");
+        reapLater(pid);
         return true;
     } catch (...) {
         return fail("startExternalProgram: unknown error");

@@ -6,8 +6,12 @@
 namespace rr {
 
 namespace {
-bool isSep(char c) { return c == ',' || c == '.' || c == '-' || c == '+'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSep(char c) {
+    return c == ',' || c == '.' || c == '-' || c == '+';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 std::size_t utf8Length(std::string_view text) {
@@ -19,12 +23,16 @@ std::size_t utf8Length(std::string_view text) {
 
 std::string_view trimView(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+        --e;
     return text.substr(b, e - b);
 }
 
-std::string trim(std::string_view text) { return std::string(trimView(text)); }
+std::string trim(std::string_view text) {
+    return std::string(trimView(text));
+}
 
 bool isNumber(std::string_view text, bool allowBlanks) {
     const std::string_view t = trimView(text);
@@ -45,7 +53,8 @@ bool isNumber(std::string_view text, bool allowBlanks) {
 
 bool isDigits(std::string_view text, bool allowBlanks) {
     if (text.empty()) return false;
-    return std::all_of(text.begin(), text.end(), [&](char c) { return isDigit(c) || (allowBlanks && c == ' '); });
+    return std::all_of(text.begin(), text.end(),
+                       [&](char c) { return isDigit(c) || (allowBlanks && c == ' '); });
 }
 
 bool isHex(std::string_view text) {
@@ -57,9 +66,11 @@ std::int64_t toInt(std::string_view text) {
     const std::string_view t = trimView(text);
     std::int64_t v = 0;
     std::string_view digits = t;
+    // One optional sign, then digits only: "+-5", "1-2", "1.5" and values beyond 64 bits are no integer.
     if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    const bool signOk = digits.empty() || digits[0] != '-' || t[0] == '-';
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size())
+    if (digits.empty() || !signOk || ec != std::errc() || ptr != digits.data() + digits.size())
         throw ConversionError("\"" + std::string(t) + "\" is not a valid integer value");
     return v;
 }
@@ -73,17 +84,18 @@ std::int64_t toIntOr(std::string_view text, std::int64_t fallback) {
 }
 
 std::string zeroPad(std::string_view text, int width) {
-    if (text.size() >= 2 && text[0] == '-' && isNumber(text.substr(1))) {
-        const std::int64_t v = toInt(text); // raises for "1-2" style texts
-        std::string digits = std::to_string(v < 0 ? -v : v);
-        if (static_cast<int>(digits.size()) + 1 >= width) return std::string(text);
-        return "-" + std::string(static_cast<std::size_t>(width - 1) - digits.size(), '0') + digits;
-    }
-    if (static_cast<int>(text.size()) >= width) return std::string(text);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + std::string(text);
+    const bool negative = text.size() >= 2 && text[0] == '-' && isNumber(text.substr(1));
+    if (negative) (void)toInt(text); // a negative text must be an integer: "-1-2" raises
+    if (width <= 0 || text.size() >= static_cast<std::size_t>(width)) return std::string(text);
+    const std::string zeros(static_cast<std::size_t>(width) - text.size(), '0');
+    // The digits of a negative number are padded behind the sign: "-7" at width 3 is "-07".
+    if (negative) return "-" + zeros + std::string(text.substr(1));
+    return zeros + std::string(text);
 }
 
-std::string zeroPad(std::int64_t value, int width) { return zeroPad(std::to_string(value), width); }
+std::string zeroPad(std::int64_t value, int width) {
+    return zeroPad(std::to_string(value), width);
+}
 
 std::string padText(std::string_view text, int width, bool alignRight) {
     const std::size_t len = utf8Length(text);
@@ -108,7 +120,8 @@ std::size_t lastPos(std::string_view part, std::string_view text) {
 std::vector<std::size_t> allPositions(std::string_view part, std::string_view text) {
     std::vector<std::size_t> out;
     if (part.empty()) return out;
-    for (auto p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1)) out.push_back(p + 1);
+    for (auto p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1))
+        out.push_back(p + 1);
     return out;
 }
 
@@ -130,11 +143,13 @@ std::vector<std::string> splitText(std::string_view delimiter, std::string_view 
 }
 
 std::string formatThousands(std::string_view digits, bool normalise) {
-    std::string s = normalise ? std::to_string(toInt(digits)) : std::string(digits);
-    std::string out;
+    const std::string s = normalise ? std::to_string(toInt(digits)) : std::string(digits);
+    // A leading sign stays in front of the groups ("-123" must not become "-.123").
+    const std::size_t first = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    std::string out = s.substr(0, first);
     const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back('.');
+    for (std::size_t i = first; i < n; ++i) {
+        if (i > first && (n - i) % 3 == 0) out.push_back('.');
         out.push_back(s[i]);
     }
     return out;
@@ -171,6 +186,8 @@ std::string safeName(std::string_view text) {
             ++i;
         }
     }
+    // "." and ".." would name the folder itself or its parent.
+    if (out == "." || out == "..") out.assign(out.size(), '-');
     return out;
 }
 
@@ -178,6 +195,8 @@ std::string safeFileName(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c == '/' || c == '\\' || c == '?' || c == '*') c = '_';
+    // "." and ".." would name the folder itself or its parent.
+    if (out == "." || out == "..") out.assign(out.size(), '_');
     return out;
 }
 

@@ -54,9 +54,10 @@ std::string formatThousands(std::string_view digits, bool normalise = false);
 std::string toHex(std::string_view bytes);
 void sortStrings(std::vector<std::string>& items, std::size_t count);
 
-// User name -> folder name: blank / \ $ £ @ ? become "-" (per UTF-8 character).
+// User name -> folder name: blank / \ $ £ @ ? become "-" (per UTF-8 character); a name of
+// only "." or ".." becomes "-" or "--".
 std::string safeName(std::string_view text);
-// / \ ? * become "_".
+// / \ ? * become "_"; "." or ".." becomes "_" or "__".
 std::string safeFileName(std::string_view text);
 
 } // namespace rr

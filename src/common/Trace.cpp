@@ -5,9 +5,12 @@
 
 namespace rr {
 
-TraceRing::TraceRing(const Clock& clock) : clock_(clock) { setLastAlive(clock.now()); }
+TraceRing::TraceRing(const Clock& clock) : clock_(clock) {
+    setLastAlive(clock.now());
+}
 
-void TraceRing::insertTrace(int line, std::string_view file, std::string_view kind, std::string_view procedure) {
+void TraceRing::insertTrace(int line, std::string_view file, std::string_view kind,
+                            std::string_view procedure) {
     const TimePoint now = clock_.now();
     std::lock_guard lock(mutex_);
     TraceSlot* s = &slots_[static_cast<std::size_t>(current_)];
@@ -30,8 +33,8 @@ void TraceRing::insertTrace(int line, std::string_view file, std::string_view ki
 }
 
 std::string TraceRing::formatLine(int slotNr, const TraceSlot& s) {
-    return zeroPad(slotNr, 3) + " " + zeroPad(s.line, 5) + "(" + zeroPad(s.repeats, 3) + ") " + padText(s.text, 40) +
-           " - " + padText(s.file, 40);
+    return zeroPad(slotNr, 3) + " " + zeroPad(s.line, 5) + "(" + zeroPad(s.repeats, 3) + ") " +
+           padText(s.text, 40) + " - " + padText(s.file, 40);
 }
 
 std::vector<std::string> TraceRing::traceLines() const {
@@ -41,13 +44,16 @@ std::vector<std::string> TraceRing::traceLines() const {
         const auto& s = slots_[static_cast<std::size_t>(i)];
         if (s.line > 0) out.push_back(formatLine(i, s));
     };
-    for (int i = 1; i <= current_; ++i) emit(i);
-    for (int i = current_; i < kSlots; ++i) emit(i);
+    for (int i = 1; i <= current_; ++i)
+        emit(i);
+    for (int i = current_; i < kSlots; ++i)
+        emit(i);
     return out;
 }
 
 void TraceRing::writeTraceLog(const std::filesystem::path& exceptionLog) const {
-    for (const auto& l : traceLines()) appendLogLine(exceptionLog, l);
+    for (const auto& l : traceLines())
+        appendLogLine(exceptionLog, l);
 }
 
 int TraceRing::currentSlot() const {

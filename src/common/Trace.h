@@ -17,9 +17,9 @@
 namespace rr {
 
 struct TraceSlot {
-    std::string kind;  // "F"
-    int line = 0;      // 0 marks an empty slot
-    std::string text;  // "(alive N) procedure"
+    std::string kind; // "F"
+    int line = 0;     // 0 marks an empty slot
+    std::string text; // "(alive N) procedure"
     std::string file;
     int repeats = 0;
     TimePoint time{};
@@ -37,7 +37,9 @@ public:
     // Appends traceLines() to the log file, one timestamped line each.
     void writeTraceLog(const std::filesystem::path& exceptionLog) const;
 
-    void setLastAlive(TimePoint t) { lastAliveNs_.store(t.time_since_epoch().count(), std::memory_order_relaxed); }
+    void setLastAlive(TimePoint t) {
+        lastAliveNs_.store(t.time_since_epoch().count(), std::memory_order_relaxed);
+    }
     int currentSlot() const;
     TraceSlot slot(int index) const;
     void clear();
