@@ -1,0 +1,74 @@
+#include "browse/SessionRequests.h"
+
+#include "common/Text.h"
+#include "net/CommandText.h"
+
+namespace rr::browse {
+
+using net::CommandBuilder;
+
+std::string loginRequest(std::string_view userId, std::string_view password, const ClientIdentity& id) {
+    return CommandBuilder("LOGIN")
+        .raw("-V2")
+        .text(userId, 32)
+        .text(password, 64)
+        .text(id.computerName, 32)
+        .text(trim(id.userName), 32)
+        .text(id.volumeSerial, 12)
+        .str();
+}
+
+std::string autologinRequest(std::string_view token, const ClientIdentity& id) {
+    return CommandBuilder("AUTOLOGIN")
+        .text(token, 12)
+        .text(id.computerName, 32)
+        .text(id.userName, 32)
+        .text(id.volumeSerial, 12)
+        .str();
+}
+
+std::string logoffRequest() {
+    // The server reads the logoff as a short word: "LOGOFF" and two blanks, not padded to 10.
+    return "LOGOFF  ";
+}
+
+std::string masterCheckRequest(std::string_view loggedInUser) {
+    return CommandBuilder("CHECK").sub("ISMASTER").text(loggedInUser, 16).str();
+}
+
+std::string textDateCheckRequest() {
+    return CommandBuilder("CHECK").sub("TEXTDATE").str();
+}
+
+std::string profileRequest(std::string_view loggedInUser) {
+    return CommandBuilder("PROFILE").sub("GET").sub("RIRORIDI").text(loggedInUser, 16).str();
+}
+
+std::string valuesRequest() {
+    return CommandBuilder("GETVALUES").str();
+}
+
+std::string companyListRequest(std::string_view loggedInUser) {
+    return CommandBuilder("RIRORIDI").sub("GETCOMPLST").text(loggedInUser, 16).str();
+}
+
+std::string messageListRequest(std::string_view loggedInUser) {
+    return CommandBuilder("MESSAGES").sub("GETLIST").text("RIRORIDI", 16).text(loggedInUser, 16).str();
+}
+
+std::string passiveSwitchRequest() {
+    return CommandBuilder("RIRORIDI").sub("SWITCHPAS").str();
+}
+
+std::string failedAutologinReport(const ClientIdentity& id) {
+    return CommandBuilder("WRITELOGX")
+        .sub("WYB")
+        .raw("Autologin doesnt work (")
+        .raw(id.userName)
+        .raw(",")
+        .raw(id.computerName)
+        .raw(")")
+        .str();
+}
+
+} // namespace rr::browse

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browse/SessionRequests.h"
+
+using namespace rr::browse;
+
+namespace {
+
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+const ClientIdentity kId{"PC-07", "kari", "123456789"};
+
+struct RequestCase {
+    const char* name;
+    std::string built;
+    std::string expected;
+    std::size_t length;
+};
+
+class SessionRequests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(SessionRequests, ExactBytes) {
+    const RequestCase& c = GetParam();
+    EXPECT_EQ(c.built, c.expected);
+    EXPECT_EQ(c.built.size(), c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionRequests,
+    ::testing::Values(
+        RequestCase{"login", loginRequest("OLA", "secret", kId),
+                    "LOGIN     -V2"
+                    "OLA" +
+                        blanks(29) + "secret" + blanks(58) + "PC-07" + blanks(27) + "kari" + blanks(28) +
+                        "123456789" + blanks(3),
+                    185},
+        // A user id of 32 and a password of 64 characters fill their fields without padding.
+        RequestCase{"loginFull", loginRequest(std::string(32, 'U'), std::string(64, 'p'), kId),
+                    "LOGIN     -V2" + std::string(32, 'U') + std::string(64, 'p') + "PC-07" + blanks(27) +
+                        "kari" + blanks(28) + "123456789" + blanks(3),
+                    185},
+        // The user name goes in trimmed.
+        RequestCase{"loginTrimsUserName", loginRequest("A", "", ClientIdentity{"PC", "  kari ", "1"}),
+                    "LOGIN     -V2A" + blanks(31) + blanks(64) + "PC" + blanks(30) + "kari" + blanks(28) +
+                        "1" + blanks(11),
+                    185},
+        RequestCase{"autologin", autologinRequest("ABCDEFGHIJKL", kId),
+                    "AUTOLOGIN ABCDEFGHIJKL"
+                    "PC-07" +
+                        blanks(27) + "kari" + blanks(28) + "123456789" + blanks(3),
+                    98},
+        RequestCase{"autologinNoToken", autologinRequest("", kId),
+                    "AUTOLOGIN " + blanks(12) + "PC-07" + blanks(27) + "kari" + blanks(28) + "123456789" +
+                        blanks(3),
+                    98},
+        RequestCase{"logoff", logoffRequest(), "LOGOFF  ", 8},
+        RequestCase{"masterCheck", masterCheckRequest("OLA"), "CHECK     ISMASTER  OLA" + blanks(13), 36},
+        RequestCase{"textDate", textDateCheckRequest(), "CHECK     TEXTDATE  ", 20},
+        RequestCase{"profile", profileRequest("OLA"), "PROFILE   GET       RIRORIDI  OLA" + blanks(13), 46},
+        RequestCase{"values", valuesRequest(), "GETVALUES ", 10},
+        RequestCase{"companyList", companyListRequest("OLA"), "RIRORIDI  GETCOMPLSTOLA" + blanks(13), 36},
+        RequestCase{"messageList", messageListRequest("#REP01"),
+                    "MESSAGES  GETLIST   RIRORIDI        #REP01" + blanks(10), 52},
+        RequestCase{"passiveSwitch", passiveSwitchRequest(), "RIRORIDI  SWITCHPAS ", 20},
+        RequestCase{"failedAutologin", failedAutologinReport(kId),
+                    "WRITELOGX WYB       Autologin doesnt work (kari,PC-07)", 54}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Browsing requests count characters, not bytes: "Ø" is one character of the 16.
+TEST(SessionRequestsText, PadsByCharacters) {
+    const std::string user = "B\xC3\x98RGE"; // BØRGE
+    const std::string r = masterCheckRequest(user);
+    EXPECT_EQ(r, "CHECK     ISMASTER  " + user + blanks(11));
+}
+
+} // namespace

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "browse/Session.h"
+#include "browse/SessionRequests.h"
+#include "common/DateTime.h"
+#include "support/FakeSender.h"
+#include "support/FakeSettings.h"
+#include "support/FakeTimers.h"
+#include "support/FakeTokenStore.h"
+#include "support/SessionViewRecorder.h"
+
+using namespace rr;
+using namespace rr::browse;
+
+namespace {
+
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+class FixedClock : public Clock {
+public:
+    TimePoint now() const override { return t; }
+    TimePoint t = std::chrono::system_clock::from_time_t(1700000000);
+};
+
+const ClientIdentity kId{"PC-07", "kari", "123456789"};
+
+std::string okReply(const std::string& word, const std::string& user,
+                    const std::string& token = "ABCDEFGHIJKL", const std::string& nr = "001",
+                    const std::string& name = "Firma AS") {
+    auto pad = [](std::string s, std::size_t n) {
+        s.resize(std::max(n, s.size()), ' ');
+        return s;
+    };
+    return pad(word, 10) + pad(user, 16) + pad(token, 12) + pad(nr, 3) + pad(name, 30) + "      " +
+           "01.09.00.0007";
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() {
+        session.setHooks({[this] { ++reportClears; }, [this] { ++textReloads; }, {}, {}, {}});
+        settings.runningCount = 2;
+        session.initAutologin();
+        session.showState();
+    }
+
+    // Connection up, then the key: what supervision does before a login.
+    void connectAndKey() {
+        session.onConnected();
+        session.startAutomaticLogin();
+    }
+
+    // A whole accepted login as the dispatcher hands it over.
+    void acceptLogin(const std::string& word, const std::string& user) {
+        const std::string reply = okReply(word, user);
+        session.loginSucceeded(reply);
+        session.loginFollowUp(reply);
+    }
+
+    test::FakeSender sender;
+    test::FakeTimers timers;
+    test::FakeSettings settings;
+    test::FakeTokenStore tokens;
+    test::SessionViewRecorder view;
+    bool connected = true;
+    FixedClock clock;
+    int reportClears = 0;
+    int textReloads = 0;
+    Session session{sender,   timers,
+                    settings, tokens,
+                    view,     [this] { return connected; },
+                    clock,    Session::Config{2, kId, {}, {}}};
+};
+
+TEST_F(SessionTest, StartsLoggedOutWithRedLampAndDisabledTabs) {
+    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_FALSE(view.tabsEnabled);
+    EXPECT_EQ(view.headerColor, rgb(192, 192, 192));
+    EXPECT_TRUE(session.autologinEnabled());
+    EXPECT_TRUE(view.autologinChecked);
+    EXPECT_EQ(session.autologinMaxAttempts(), 1);
+    EXPECT_EQ(session.autologinRetryInterval(), 2500);
+}
+
+TEST_F(SessionTest, ManualLoginSendsRequestAndAcceptedLoginFollowsUp) {
+    connectAndKey(); // no token: the login window
+    EXPECT_TRUE(view.loginWindowShown);
+    session.sendLogin("OLA", "secret");
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.sent[0], loginRequest("OLA", "secret", kId));
+    EXPECT_EQ(sender.keySelectors[0], "-none-");
+    sender.clear();
+
+    const std::string reply = okReply("LOGIN", "OLA", "TOKEN6789012", "017", "Bl\xE5 Bil");
+    session.loginSucceeded(reply);
+    EXPECT_EQ(view.loginLamp, Session::kLampGreen);
+    EXPECT_EQ(view.userInfo, "OLA, Bl\xC3\xA5 Bil (017)");
+    EXPECT_EQ(session.companyNr(), "017");
+    EXPECT_EQ(session.companyName(), "Bl\xC3\xA5 Bil");
+    EXPECT_EQ(view.eduserid, "OLA");
+    EXPECT_EQ(tokens.slots["general"], "TOKEN6789012");
+    EXPECT_EQ(tokens.slots["instance-02"], "TOKEN6789012");
+    EXPECT_FALSE(view.controls.userIdVisible);
+    EXPECT_FALSE(view.controls.passwordVisible);
+    EXPECT_FALSE(view.controls.connectVisible);
+    EXPECT_TRUE(view.controls.logoffVisible);
+    EXPECT_FALSE(view.loginWindowShown);
+
+    view.errmsg = "old error";
+    session.loginFollowUp(reply);
+    EXPECT_EQ(session.loggedInUser(), "OLA");
+    EXPECT_EQ(view.caption, "riRoridi (OLA)");
+    EXPECT_EQ(session.updateProgramVersion(), "01.09.00.0007");
+    EXPECT_EQ(settings.get("general", "Loginuser"), "OLA");
+    EXPECT_EQ(settings.get("instance-02", "Loginuser"), "OLA");
+    EXPECT_EQ(settings.get("instance-02", "Logintime"), formatDateTime(toLocal(clock.t)));
+    EXPECT_EQ(settings.get("instance-02", "Loginttype"), "LOGIN");
+    EXPECT_EQ(view.errmsg, "");
+    EXPECT_TRUE(view.tabsEnabled);
+    EXPECT_EQ(timers.interval(TimerId::CheckUpdate), 2000);
+    EXPECT_EQ(textReloads, 1);
+    EXPECT_GE(view.relayouts, 1);
+    const std::vector<std::string> expected{"CHECK     ISMASTER  OLA" + blanks(13),
+                                            "CHECK     TEXTDATE  ",
+                                            "PROFILE   GET       RIRORIDI  OLA" + blanks(13),
+                                            "GETVALUES ",
+                                            "RIRORIDI  GETCOMPLSTOLA" + blanks(13),
+                                            "MESSAGES  GETLIST   RIRORIDI        OLA" + blanks(13)};
+    EXPECT_EQ(sender.sent, expected);
+}
+
+TEST_F(SessionTest, SecondLoginReplacesTheCaptionSuffix) {
+    view.caption = "riRoridi *** prod ***";
+    acceptLogin("LOGIN", "OLA");
+    acceptLogin("LOGIN", "KARI");
+    EXPECT_EQ(view.caption, "riRoridi *** prod *** (KARI)");
+}
+
+TEST(SessionCaption, CutsOneCharacterBeforeTheFirstParenthesis) {
+    EXPECT_EQ(Session::captionWithoutUser("riRoridi (OLA)"), "riRoridi");
+    EXPECT_EQ(Session::captionWithoutUser("riRoridi"), "riRoridi");
+    EXPECT_EQ(Session::captionWithoutUser("(OLA)"), "");
+    EXPECT_EQ(Session::captionWithoutUser("S\xC3\xB8(x)"), "S"); // never half a character
+}
+
+TEST_F(SessionTest, AutologinReplyRecordsItsKind) {
+    acceptLogin("AUTOLOGIN", "OLA");
+    EXPECT_EQ(settings.get("general", "Loginttype"), "AUTOLOGIN");
+}
+
+struct RefusedCase {
+    const char* name;
+    bool loginWindowOpen;
+};
+
+class SessionRefused : public SessionTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(SessionRefused, ShowsErrorInBothLabelsAndTurnsLampRed) {
+    connectAndKey();
+    view.loginWindowShown = GetParam().loginWindowOpen;
+    view.loginLamp = Session::kLampGreen;
+    session.loginRefused("LOGIN     017Feil passord \xF8");
+    EXPECT_EQ(view.errmsg, "017 Feil passord \xC3\xB8");
+    EXPECT_EQ(view.loginWindowError, GetParam().loginWindowOpen ? "017 Feil passord \xC3\xB8" : "");
+    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.loginWindowShown, GetParam().loginWindowOpen); // never reopened
+    EXPECT_TRUE(session.loggedInUser().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, SessionRefused,
+                         ::testing::Values(RefusedCase{"windowOpen", true},
+                                           RefusedCase{"windowClosed", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SessionTest, TwelveCharacterTokenStartsAutologinTimerThenSendsRequest) {
+    tokens.writeToken("ABCDEFGHIJKL", 2);
+    connectAndKey();
+    EXPECT_FALSE(view.loginWindowShown);
+    EXPECT_TRUE(session.autologinPending());
+    ASSERT_EQ(timers.starts.size(), 1u);
+    EXPECT_EQ(timers.starts[0].id, TimerId::Autologin);
+    EXPECT_EQ(timers.starts[0].interval, 500);
+    EXPECT_TRUE(sender.sent.empty());
+
+    session.autologinTimerTimer();
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.sent[0], autologinRequest("ABCDEFGHIJKL", kId));
+    EXPECT_EQ(timers.interval(TimerId::Autologin), 2500);
+    EXPECT_TRUE(timers.isActive(TimerId::Autologin));
+    EXPECT_FALSE(view.loginWindowShown);
+
+    // The answer arrives: the next tick stops the timer and resets the attempts.
+    acceptLogin("AUTOLOGIN", "OLA");
+    session.autologinTimerTimer();
+    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_EQ(session.autologinAttempts(), 0);
+    EXPECT_FALSE(session.autologinPending());
+}
+
+TEST_F(SessionTest, SecondTickSendsAgainThenReportsFailureAndShowsLoginWindow) {
+    tokens.writeToken("ABCDEFGHIJKL", 2);
+    connectAndKey();
+    session.autologinTimerTimer();
+    session.autologinTimerTimer();
+    const std::vector<std::string> expected{autologinRequest("ABCDEFGHIJKL", kId),
+                                            autologinRequest("ABCDEFGHIJKL", kId),
+                                            "WRITELOGX WYB       Autologin doesnt work (kari,PC-07)"};
+    EXPECT_EQ(sender.sent, expected);
+    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_TRUE(view.loginWindowShown);
+    EXPECT_FALSE(session.autologinPending());
+}
+
+TEST_F(SessionTest, NoRequestWhileDisconnectedButAttemptsCount) {
+    tokens.writeToken("ABCDEFGHIJKL", 2);
+    connectAndKey();
+    connected = false;
+    session.autologinTimerTimer();
+    EXPECT_TRUE(sender.sent.empty());
+    EXPECT_EQ(session.autologinAttempts(), 1);
+    session.onConnected();
+    EXPECT_EQ(session.autologinAttempts(), 0);
+}
+
+struct TokenCase {
+    const char* name;
+    std::string token;
+    bool autologinOn;
+};
+
+class SessionNoAutologin : public SessionTest, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(SessionNoAutologin, ShowsLoginWindowAtOnceAndNeverSendsAutologin) {
+    tokens.writeToken(GetParam().token, 2);
+    if (!GetParam().autologinOn) session.cbAutologinChange(false);
+    connectAndKey();
+    EXPECT_TRUE(view.loginWindowShown);
+    EXPECT_FALSE(session.autologinPending());
+    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    session.autologinTimerTimer(); // even a stray tick sends nothing for it
+    EXPECT_TRUE(sender.startingWith("AUTOLOGIN").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, SessionNoAutologin,
+                         ::testing::Values(TokenCase{"eleven", "ABCDEFGHIJK", true},
+                                           TokenCase{"thirteen", "ABCDEFGHIJKLM", true},
+                                           TokenCase{"none", "", true},
+                                           TokenCase{"switchedOff", "ABCDEFGHIJKL", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SessionTest, AutologinSwitchWritesSettingAndStartUpReadsIt) {
+    session.cbAutologinChange(false);
+    EXPECT_EQ(settings.get("general", "Autologin"), "N");
+    EXPECT_EQ(settings.get("instance-02", "Autologin"), "N");
+    EXPECT_FALSE(session.autologinEnabled());
+    session.initAutologin();
+    EXPECT_FALSE(session.autologinEnabled());
+    EXPECT_FALSE(view.autologinChecked);
+    session.cbAutologinChange(true);
+    EXPECT_EQ(settings.get("instance-02", "Autologin"), "Y");
+    // "$$" switches automatic login off whatever the settings say.
+    session.initAutologin("$$OLA");
+    EXPECT_FALSE(session.autologinEnabled());
+    EXPECT_EQ(view.eduserid, "$$OLA");
+}
+
+TEST_F(SessionTest, ServerAutologinRequestSendsStoredToken) {
+    tokens.writeToken("ABCDEFGHIJKL", 2);
+    session.serverAutologin();
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.sent[0], autologinRequest("ABCDEFGHIJKL", kId));
+}
+
+TEST_F(SessionTest, RepUserSwitchesPassiveModeOnAndTheNextUserOff) {
+    acceptLogin("LOGIN", "#REP0001");
+    EXPECT_TRUE(session.passiveMode());
+    EXPECT_EQ(view.headerColor, rgb(0, 0, 255));
+    EXPECT_EQ(view.headerLabel, "*** passive mode ***");
+    EXPECT_EQ(view.headerLabelColor, rgb(0, 0, 255));
+    const int clears = reportClears;
+    acceptLogin("LOGIN", "OLA");
+    EXPECT_FALSE(session.passiveMode());
+    EXPECT_EQ(view.headerColor, rgb(192, 192, 192));
+    EXPECT_EQ(view.headerLabel, "");
+    EXPECT_EQ(view.headerLabelColor, rgb(255, 255, 255));
+    EXPECT_GT(reportClears, clears);
+    acceptLogin("LOGIN", "#RE"); // fewer than four characters is no "#REP"
+    EXPECT_FALSE(session.passiveMode());
+}
+
+TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
+    connectAndKey();
+    acceptLogin("LOGIN", "#REP0001");
+    session.onMasterAnswer("CHECK     ISMASTER  YES");
+    session.setCompanySelector(true, "002 Annen AS");
+    timers.start(TimerId::Autologin);
+    sender.clear();
+    view.loginWindowShown = false;
+
+    session.logoffClick();
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.sent[0], "LOGOFF  ");
+    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.userInfo, "");
+    EXPECT_TRUE(session.loggedInUser().empty());
+    EXPECT_TRUE(view.controls.userIdVisible);
+    EXPECT_TRUE(view.controls.passwordVisible);
+    EXPECT_FALSE(view.controls.logoffVisible);
+    EXPECT_FALSE(session.passiveMode());
+    EXPECT_FALSE(session.isMaster());
+    EXPECT_FALSE(view.companyLabelVisible);
+    EXPECT_FALSE(view.passiveSwitchVisible);
+    EXPECT_FALSE(view.tabsEnabled);
+    EXPECT_EQ(view.companySelectorClears, 1);
+    EXPECT_EQ(session.usedCompany(), "001");
+    EXPECT_EQ(view.caption, "riRoridi");
+    EXPECT_TRUE(view.loginWindowShown);
+}
+
+TEST_F(SessionTest, MasterCheckYesSetsAndOtherAnswersLeaveIt) {
+    acceptLogin("LOGIN", "OLA");
+    session.onMasterAnswer("CHECK     ISMASTER  NO ");
+    EXPECT_FALSE(session.isMaster());
+    EXPECT_FALSE(view.companyLabelVisible);
+    session.onMasterAnswer("CHECK     ISMASTER  YES");
+    EXPECT_TRUE(session.isMaster());
+    EXPECT_TRUE(view.companyLabelVisible);
+    EXPECT_TRUE(view.passiveSwitchVisible);
+    session.onMasterAnswer("CHECK     ISMASTER  NO ");
+    EXPECT_TRUE(session.isMaster());
+    session.onDisconnected();
+    EXPECT_FALSE(session.isMaster());
+    EXPECT_FALSE(view.passiveSwitchVisible);
+}
+
+TEST_F(SessionTest, LogoClickChecksMasterAndLeavesPassiveMode) {
+    acceptLogin("LOGIN", "OLA");
+    session.onMasterAnswer("CHECK     ISMASTER  YES");
+    session.cbPassiveModeChange(true);
+    EXPECT_TRUE(session.passiveMode());
+    sender.clear();
+    view.passiveSwitchChecked = true;
+
+    session.Image1Click();
+    EXPECT_FALSE(session.passiveMode());
+    EXPECT_FALSE(view.passiveSwitchChecked);
+    const std::vector<std::string> expected{"CHECK     ISMASTER  OLA" + blanks(13), "RIRORIDI  SWITCHPAS ",
+                                            "RIRORIDI  GETCOMPLSTOLA" + blanks(13)};
+    EXPECT_EQ(sender.sent, expected);
+
+    sender.clear();
+    session.Image1Click(); // switch already off: only the master check
+    EXPECT_EQ(sender.sent, std::vector<std::string>{"CHECK     ISMASTER  OLA" + blanks(13)});
+}
+
+TEST_F(SessionTest, UsedCompanyFollowsTheVisibleSelector) {
+    acceptLogin("LOGIN", "OLA");
+    EXPECT_EQ(session.usedCompany(), "001");
+    session.setCompanySelector(true, "*");
+    EXPECT_EQ(session.usedCompany(), "*  ");
+    session.setCompanySelector(true, "042 Firma");
+    EXPECT_EQ(session.usedCompany(), "042");
+    session.setCompanySelector(false, "042 Firma");
+    EXPECT_EQ(session.usedCompany(), "001");
+}
+
+TEST_F(SessionTest, ControlStatesFollowTheConnection) {
+    session.onConnected();
+    EXPECT_FALSE(view.controls.loginEnabled);
+    EXPECT_FALSE(view.controls.userIdEnabled);
+    EXPECT_FALSE(view.controls.passwordEnabled);
+    EXPECT_TRUE(view.controls.logoffEnabled);
+    session.startAutomaticLogin();
+    EXPECT_TRUE(view.controls.loginEnabled);
+    EXPECT_TRUE(view.controls.loginVisible);
+    acceptLogin("LOGIN", "OLA");
+    EXPECT_TRUE(view.tabsEnabled);
+    session.onDisconnected();
+    EXPECT_TRUE(view.controls.loginEnabled);
+    EXPECT_FALSE(view.controls.logoffEnabled);
+    EXPECT_FALSE(view.tabsEnabled);
+    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.userInfo, "");
+    EXPECT_EQ(view.caption, "riRoridi");
+}
+
+TEST_F(SessionTest, LoginDeletesSelfUpdateLeftovers) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rr-session-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto tempCopy = dir / "riroridi";
+    const auto newCopy = dir / "riroridi-new";
+    std::ofstream(tempCopy) << "x";
+    std::ofstream(newCopy) << "x";
+    Session s(
+        sender, timers, settings, tokens, view, [] { return true; }, clock,
+        Session::Config{1, kId, tempCopy, newCopy});
+    const std::string reply = okReply("LOGIN", "OLA");
+    s.loginSucceeded(reply);
+    s.loginFollowUp(reply);
+    EXPECT_FALSE(std::filesystem::exists(tempCopy));
+    EXPECT_FALSE(std::filesystem::exists(newCopy));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SessionTest, ShortLoginReplyIsLoggedAndLosesNothing) {
+    std::string logged;
+    session.setHooks({{}, {}, {}, {}, [&](std::string_view line) { logged = line; }});
+    session.loginSucceeded("LOGIN     OLA");
+    session.loginFollowUp("LOGIN     OLA");
+    EXPECT_EQ(session.loggedInUser(), "OLA");
+    EXPECT_NE(logged.find("13 characters"), std::string::npos);
+    EXPECT_EQ(tokens.slots["general"], ""); // no token came, none is kept
+}
+
+} // namespace
