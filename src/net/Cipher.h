@@ -11,7 +11,9 @@ namespace rr::net {
 // Enciphers or deciphers len bytes of buf in place (its own inverse); at most 64001 bytes.
 // The key position starts at the key's first byte for every call.
 void cryptBuffer(char* buf, std::string_view key, std::size_t len);
-inline void cryptBuffer(std::string& buf, std::string_view key) { cryptBuffer(buf.data(), key, buf.size()); }
+inline void cryptBuffer(std::string& buf, std::string_view key) {
+    cryptBuffer(buf.data(), key, buf.size());
+}
 
 // The key carried by "SETCKEY   ": command text from position 11 to the end, unmasked with the
 // key-transport mask (which wraps). frame is the whole received frame.

@@ -4,7 +4,9 @@
 
 namespace rr::net {
 
-CommandBuilder::CommandBuilder(std::string_view word) { text_ = padText(word, 10); }
+CommandBuilder::CommandBuilder(std::string_view word) {
+    text_ = padText(word, 10);
+}
 
 CommandBuilder& CommandBuilder::sub(std::string_view subWord) {
     text_ += padText(subWord, 10);
@@ -31,13 +33,21 @@ std::string_view FieldReader::raw(std::size_t pos, std::size_t len) const {
     return text_.substr(pos - 1, len);
 }
 
-std::string_view FieldReader::rawFrom(std::size_t pos) const { return raw(pos, std::string_view::npos); }
+std::string_view FieldReader::rawFrom(std::size_t pos) const {
+    return raw(pos, std::string_view::npos);
+}
 
-std::string FieldReader::field(std::size_t pos, std::size_t len) const { return trim(raw(pos, len)); }
+std::string FieldReader::field(std::size_t pos, std::size_t len) const {
+    return trim(raw(pos, len));
+}
 
-std::string FieldReader::fieldFrom(std::size_t pos) const { return trim(rawFrom(pos)); }
+std::string FieldReader::fieldFrom(std::size_t pos) const {
+    return trim(rawFrom(pos));
+}
 
-std::int64_t FieldReader::number(std::size_t pos, std::size_t len) const { return toInt(raw(pos, len)); }
+std::int64_t FieldReader::number(std::size_t pos, std::size_t len) const {
+    return toInt(raw(pos, len));
+}
 
 std::int64_t FieldReader::numberOr(std::size_t pos, std::size_t len, std::int64_t fallback) const {
     return toIntOr(raw(pos, len), fallback);

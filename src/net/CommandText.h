@@ -11,8 +11,8 @@ namespace rr::net {
 
 class CommandBuilder {
 public:
-    explicit CommandBuilder(std::string_view word); // command word, padded to 10
-    CommandBuilder& sub(std::string_view subWord);  // sub-word, padded to 10
+    explicit CommandBuilder(std::string_view word);          // command word, padded to 10
+    CommandBuilder& sub(std::string_view subWord);           // sub-word, padded to 10
     CommandBuilder& text(std::string_view value, int width); // padded (UTF-8 characters), never cut
     CommandBuilder& number(std::int64_t value, int width);   // zero-filled
     CommandBuilder& raw(std::string_view bytes);             // as it is
@@ -30,7 +30,7 @@ class FieldReader {
 public:
     explicit FieldReader(std::string_view commandText) : text_(commandText) {}
     std::string_view raw(std::size_t pos, std::size_t len) const;
-    std::string_view rawFrom(std::size_t pos) const; // pos to the end
+    std::string_view rawFrom(std::size_t pos) const;           // pos to the end
     std::string field(std::size_t pos, std::size_t len) const; // trimmed
     std::string fieldFrom(std::size_t pos) const;              // trimmed, to the end
     // Trimmed field as an integer; throws ConversionError when it is not a number.

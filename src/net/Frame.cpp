@@ -24,15 +24,16 @@ Header parseHeader(std::string_view six) {
         return h;
     }
     h.kind = Header::Length;
-    h.bodyLength = static_cast<std::size_t>(toInt(len));
+    for (const char c : len)
+        h.bodyLength = h.bodyLength * 10 + static_cast<std::size_t>(c - '0');
     return h;
 }
 
 int replyCode(std::string_view frame) {
     if (frame.size() < 9) return 0;
-    const std::string_view c = frame.substr(6, 3);
-    if (!isDigits(c)) return 0;
-    return static_cast<int>(toInt(c));
+    // Anything that is not an integer (also "1.5" or "1-2", which pass the number check) counts as
+    // an OK reply with code 0 instead of raising on a malformed frame.
+    return static_cast<int>(toIntOr(frame.substr(6, 3), 0));
 }
 
 ReplyClass replyClass(int code) {
@@ -47,8 +48,14 @@ std::string_view slice(std::string_view s, std::size_t from, std::size_t len) {
 }
 } // namespace
 
-std::string_view commandWord(std::string_view frame) { return slice(frame, 9, 10); }
-std::string_view subWord(std::string_view frame) { return slice(frame, 19, 10); }
-std::string_view commandText(std::string_view frame) { return slice(frame, 9, std::string_view::npos); }
+std::string_view commandWord(std::string_view frame) {
+    return slice(frame, 9, 10);
+}
+std::string_view subWord(std::string_view frame) {
+    return slice(frame, 19, 10);
+}
+std::string_view commandText(std::string_view frame) {
+    return slice(frame, 9, std::string_view::npos);
+}
 
 } // namespace rr::net

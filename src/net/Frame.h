@@ -31,7 +31,7 @@ struct Header {
 // The lead byte is ignored (taken as "0"); "020 zt" is a greeting line.
 Header parseHeader(std::string_view sixBytes);
 
-// Frame bytes 7-9 as a number, 0 when not numeric.
+// Frame bytes 7-9 as a number (surrounding blanks and a sign allowed), 0 when they are no integer.
 int replyCode(std::string_view frame);
 ReplyClass replyClass(int code);
 std::string_view commandWord(std::string_view frame); // frame bytes 10-19 (shorter at the end)
@@ -39,6 +39,8 @@ std::string_view subWord(std::string_view frame);     // frame bytes 20-29
 std::string_view commandText(std::string_view frame); // frame byte 10 to the end
 
 // The command text of a received frame, as the dispatcher reads it.
-inline std::string_view serverCommandText(std::string_view frame) { return commandText(frame); }
+inline std::string_view serverCommandText(std::string_view frame) {
+    return commandText(frame);
+}
 
 } // namespace rr::net
