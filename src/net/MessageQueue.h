@@ -1,11 +1,12 @@
 // The incoming message queue: a fixed table of 10000 message records filled by the connection
 // threads and handed out by a thread of its own in a fixed weighting of priority classes. Print
 // records are left for the print worker. One mutex guards the table; nothing blocks or calls out
-// while holding it.
+// while holding it (events are posted after the mutex is released).
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,11 +14,14 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/Clock.h"
 #include "net/Event.h"
 
 namespace rr::net {
+
+class ConnectionLink;
 
 struct MessageRecord {
     int state = 0; // 0 free, 1 queued, 2 handed over, 3 done
@@ -44,23 +48,30 @@ struct MessageRecordInfo {
 class TProcessMessagesThread {
 public:
     static constexpr int kRecords = 10000;
+    static constexpr int kStateFree = 0, kStateQueued = 1, kStateHandedOver = 2, kStateDone = 3;
 
-    // startThread false: no thread is started; tests call dispatchPass() themselves.
-    TProcessMessagesThread(EventSink& sink, bool startThread = true);
+    // startThread false: no thread is started; tests and benchmarks call dispatchPass() themselves.
+    // link, when given, receives the thread's entry in the thread list.
+    explicit TProcessMessagesThread(EventSink& sink, bool startThread = true, ConnectionLink* link = nullptr,
+                                    const Clock& clock = SystemClock::instance());
     ~TProcessMessagesThread(); // stops and joins the thread
     TProcessMessagesThread(const TProcessMessagesThread&) = delete;
     TProcessMessagesThread& operator=(const TProcessMessagesThread&) = delete;
 
-    void addMessage(const char* bytes, std::size_t length, int code, std::string_view commandWord);
+    // Stores a copy of the frame. Returns the record number, or 0 when the frame was dropped
+    // (no longer accepting, or the table is full).
+    int addMessage(const char* bytes, std::size_t length, int code, std::string_view commandWord);
     void setPollInterval(int ms) { pollInterval_.store(ms, std::memory_order_relaxed); }
     int pollInterval() const { return pollInterval_.load(std::memory_order_relaxed); }
 
-    // Returns the record's bytes (state := handed over); empty for numbers outside 1..10000 or a
-    // free record.
+    // Returns the record's bytes (a queued record becomes handed over); empty for numbers outside
+    // 1..10000 or a free record.
     std::string takeMessage(int nr);
     std::size_t messageLength(int nr) const;
     std::optional<MessageRecordInfo> copyRecord(int nr) const;
+    // Completes a queued or handed-over record; a free or already done record is left alone.
     void markDone(int nr);
+    // The oldest queued print record, or -1.
     int nextPrintMessage();
 
     // One pass in the class order 0,0,0,1,0,0,0,1,1,0,2,3, then freeing of done records.
@@ -75,24 +86,53 @@ public:
     int doneCount() const;
     int handedOverCount() const;
     int printRecordCount() const;
+    std::int64_t sequenceCounter() const;
 
 private:
+    // Records of one kind waiting in arrival order (a doubly linked list through the record
+    // numbers), so that the oldest queued record of a class is found without scanning the table.
+    struct Chain {
+        int head = 0, tail = 0;
+    };
+    struct Links {
+        int prev = 0, next = 0;
+    };
+
     void run();
-    bool dispatchClass(int cls); // true when a record was picked
-    void freeRecord(MessageRecord& r);
+    // Picks the oldest queued record of the class; fills nr/length when one was handed over.
+    bool dispatchClass(int cls, int& postedNr, std::size_t& postedLength);
+    void freeRecord(int nr);
+    void freeDoneRecords();
+    void unlinkQueued(int nr);
+    static void chainAppend(Chain& chain, std::vector<Links>& links, int nr);
+    static void chainRemove(Chain& chain, std::vector<Links>& links, int nr);
+    int lowestFreeRecord() const;
+    void setFree(int nr, bool isFree);
 
     EventSink& sink_;
+    ConnectionLink* link_;
+    const Clock& clock_;
     std::atomic<bool> running_{true};
     std::atomic<bool> accepting_{true};
     std::atomic<int> pollInterval_{100};
     std::int64_t sequence_ = 0;
     int handedOver_ = 0;
     int printRecords_ = 0;
-    std::array<MessageRecord, kRecords + 1> records_{}; // index 0 unused
+    std::vector<MessageRecord> records_; // kRecords + 1 entries, index 0 unused; sized once
     std::array<int, 4> classCounts_{};
     int doneCount_ = 0;
+
+    std::array<Chain, 4> classChains_{}; // queued records per class
+    std::vector<Links> classLinks_;
+    Chain printChain_{}; // queued print records
+    std::vector<Links> printLinks_;
+    std::vector<std::uint64_t> freeBits_; // bit set: record is free
+    std::vector<int> doneList_;           // records in state done, to be freed
+
     std::atomic<TimePoint::rep> liveSign_{0};
     mutable std::mutex mutex_;
+    std::mutex sleepMutex_;
+    std::condition_variable sleepCv_;
     std::thread thread_;
 };
 
