@@ -1,0 +1,115 @@
+#include "app/Paths.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "common/Files.h"
+#include "common/MachineFacts.h"
+#include "common/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace rr::app {
+
+std::string Paths::folderNameOf(std::string_view userName, bool safe) {
+    std::string name = safe ? safeName(userName) : std::string(userName);
+    // The raw user name becomes a folder only when it is one plain folder name; anything that could
+    // climb out of the base folder (a "/", "." or "..") is made safe first.
+    if (!safe && (name.find('/') != std::string::npos || name.find('\0') != std::string::npos))
+        name = safeName(name);
+    if (name.empty() || name == "." || name == "..") name = std::string(name.size() ? name.size() : 1, '-');
+    return name;
+}
+
+Paths Paths::derive(const fs::path& home, const fs::path& programFile, std::string_view userName) {
+    Paths p;
+    p.programFile = programFile;
+    p.programFolder = programFile.parent_path();
+    p.programFileName = programFile.filename().string();
+    p.programBaseName = p.programFileName;
+
+    p.baseFolder = home / ".Quorvix" / "doZadov";
+    p.cacheFolder = p.baseFolder / "cache";
+    p.tempFolder = p.baseFolder / "temp";
+    p.fontsFolder = p.baseFolder / "fonts";
+    p.printLogFolder = p.baseFolder / "doZadovLog";
+    p.userFolder = p.baseFolder / folderNameOf(userName, false);
+    p.viewerFilesFolder = p.baseFolder / folderNameOf(userName, true) / "viewerFiles";
+    p.loggingFolder = p.baseFolder / "Logging";
+    p.restartFolder = p.loggingFolder / "Restart";
+    p.updateFolder = p.loggingFolder / "Update";
+
+    p.settingsFile = p.baseFolder / (p.programBaseName + ".ini");
+    p.tempProgramCopy = p.tempFolder / p.programFileName;
+    p.restartScript = p.tempFolder / (getProgName() + "-restart.sh");
+    p.restartErrorLog = p.tempFolder / (getProgName() + "-restart-error.log");
+    p.exceptionLog = p.loggingFolder / ("Exception-" + p.programFileName + ".log");
+    p.threadErrorLog = p.loggingFolder / "threadError.log";
+    p.versionFile = fs::path(programFile.string() + ".version");
+    p.ztoldFile = fs::path(programFile.string() + ".ztold");
+    return p;
+}
+
+bool Paths::isTestBuild() const {
+    return programBaseName.size() >= 4 && programBaseName.compare(programBaseName.size() - 4, 4, "TEST") == 0;
+}
+
+bool Paths::createFolders() const {
+    bool all = true;
+    auto make = [&](const fs::path& folder) {
+        // Parents first; new folders are the user's own (logs and scripts live here).
+        fs::path walk;
+        for (const auto& part : folder) {
+            walk /= part;
+            if (walk.empty() || walk == walk.root_path()) continue;
+            ::mkdir(walk.c_str(), 0700);
+        }
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) all = false;
+    };
+    for (const auto* f : {&baseFolder, &cacheFolder, &tempFolder, &fontsFolder, &printLogFolder, &userFolder,
+                          &viewerFilesFolder, &loggingFolder, &restartFolder, &updateFolder})
+        make(*f);
+    return all;
+}
+
+std::string Paths::shellQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    out += "'";
+    return out;
+}
+
+std::string Paths::restartScriptText() const {
+    std::string start = "nohup " + shellQuote(fs::absolute(programFile).string());
+    for (const auto& a : restartArgs)
+        start += " " + shellQuote(a);
+    start += " </dev/null >/dev/null 2>&1 &";
+    return "#!/bin/sh\n"
+           "sleep 6\n" +
+           start +
+           "\n"
+           "exit 0\n";
+}
+
+bool Paths::writeRestartScript() const {
+    std::error_code ec;
+    fs::remove(restartScript, ec);
+    if (!writeFileAtomic(restartScript, restartScriptText(), 0700)) return false;
+    fs::permissions(restartScript, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return !ec;
+}
+
+std::string Paths::withSlash(const fs::path& folder) {
+    std::string s = folder.string();
+    if (s.empty() || s.back() != '/') s.push_back('/');
+    return s;
+}
+
+} // namespace rr::app

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/Paths.h"
+#include "support/AppTempHome.h"
+
+namespace fs = std::filesystem;
+using rr::app::Paths;
+using rr::test::AppTempHome;
+
+TEST(Paths, LayoutBelowHomeAndFoldersCreated) {
+    AppTempHome home;
+    const Paths p = Paths::derive(home.path(), "/opt/rr/riroridi", "kari nordmann");
+    const fs::path base = home.path() / ".Quorvix/doZadov";
+    EXPECT_EQ(p.baseFolder, base);
+    EXPECT_EQ(p.programBaseName, "riroridi");
+    EXPECT_EQ(p.settingsFile, base / "riroridi.ini");
+    EXPECT_EQ(p.restartScript, base / "temp/zaDuraviDurodi-restart.sh");
+    EXPECT_EQ(p.exceptionLog, base / "Logging/Exception-riroridi.log");
+    EXPECT_EQ(p.threadErrorLog, base / "Logging/threadError.log");
+    EXPECT_EQ(p.versionFile, fs::path("/opt/rr/riroridi.version"));
+    EXPECT_EQ(p.tempProgramCopy, base / "temp/riroridi");
+    EXPECT_EQ(Paths::withSlash(p.baseFolder), base.string() + "/");
+
+    ASSERT_TRUE(p.createFolders());
+    for (const char* sub : {"cache", "temp", "fonts", "doZadovLog", "kari nordmann",
+                            "kari-nordmann/viewerFiles", "Logging", "Logging/Restart", "Logging/Update"})
+        EXPECT_TRUE(fs::is_directory(base / sub)) << sub;
+    struct stat st {};
+    ASSERT_EQ(::stat(base.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Paths, UserNamesNeverLeaveTheBaseFolder) {
+    for (const char* user : {"..", ".", "", "a/../../b"}) {
+        const Paths p = Paths::derive("/home/u", "/x/riroridi", user);
+        for (const auto& f : {p.userFolder, p.viewerFilesFolder}) {
+            const auto rel = f.lexically_normal().lexically_relative(p.baseFolder);
+            EXPECT_FALSE(rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") << user << " -> " << f;
+        }
+    }
+}
+
+TEST(Paths, TestBuildByBaseName) {
+    EXPECT_TRUE(Paths::derive("/h", "/x/riroridiTEST", "u").isTestBuild());
+    EXPECT_FALSE(Paths::derive("/h", "/x/riroridi", "u").isTestBuild());
+    EXPECT_FALSE(Paths::derive("/h", "/x/riroridiTest", "u").isTestBuild());
+}
+
+TEST(Paths, ShellQuoteKeepsEveryTextOneWord) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/opt/rr/riroridi", "'/opt/rr/riroridi'"},
+        {"/a b/$(rm -rf x)`y`", "'/a b/$(rm -rf x)`y`'"},
+        {"/it's", "'/it'\\''s'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Paths::shellQuote(c.in), c.out);
+}
+
+TEST(Paths, RestartScriptWaitsAndStartsTheProgramDetached) {
+    AppTempHome home;
+    // A program path with a quote, a blank and a command substitution must stay one word for sh.
+    const fs::path program = home.path() / "bin dir/it's $(touch pwned)";
+    Paths p = Paths::derive(home.path(), program, "u");
+    p.restartArgs = {"--headless"};
+    ASSERT_TRUE(p.createFolders());
+    ASSERT_TRUE(p.writeRestartScript());
+
+    const std::string text = AppTempHome::readFile(p.restartScript);
+    EXPECT_EQ(text, "#!/bin/sh\n"
+                    "sleep 6\n"
+                    "nohup " +
+                        Paths::shellQuote(program.string()) +
+                        " '--headless' </dev/null >/dev/null 2>&1 &\n"
+                        "exit 0\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.restartScript.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // sh reads the quoted path back unchanged and runs nothing inside it.
+    const fs::path check = AppTempHome::writeFile(
+        home.path() / "check.sh", "cd " + Paths::shellQuote(home.path().string()) + "\nprintf '%s' " +
+                                      Paths::shellQuote(program.string()) + " > out\n");
+    ASSERT_EQ(std::system(("/bin/sh " + Paths::shellQuote(check.string())).c_str()), 0);
+    EXPECT_EQ(AppTempHome::readFile(home.path() / "out"), program.string());
+    EXPECT_FALSE(fs::exists(home.path() / "pwned"));
+}
