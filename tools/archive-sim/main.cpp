@@ -1,1 +1,80 @@
-int main() { return 0; }
+// archive-sim: the archive and print server simulator as a program (demo server, load peer).
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+
+#include "ArchiveSim.h"
+#include "SimCommandLine.h"
+
+namespace {
+std::mutex outMutex;
+
+void printLine(const std::string& line) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
+    std::lock_guard lock(outMutex);
+    std::cout << stamp << ' ' << line << std::endl;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace rr::sim;
+    SimCommandLine cl = SimCommandLine::parse(argc, argv);
+    if (!cl.error.empty()) {
+        std::cerr << "archive-sim: " << cl.error << "\n\n" << SimCommandLine::usage();
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << SimCommandLine::usage();
+        return 0;
+    }
+    std::vector<std::string> problems;
+    SimData data;
+    try {
+        data = SimData::load(cl.data, problems);
+    } catch (const std::exception& e) {
+        std::cerr << "archive-sim: " << e.what() << "\n";
+        return 1;
+    }
+    for (const auto& p : problems)
+        std::cerr << "archive-sim: " << cl.data.string() << ": " << p << "\n";
+
+    // SIGINT and SIGTERM are taken by sigwait below; the server's threads inherit the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    cl.options.log = printLine;
+    cl.options.recordFrames = false; // a long-running server keeps no recording
+    cl.options.keepClosedConnections = false;
+    ArchiveSim sim(std::move(data), cl.options);
+    try {
+        sim.start();
+    } catch (const std::exception& e) {
+        std::cerr << "archive-sim: " << e.what() << "\n";
+        return 1;
+    }
+    printLine(std::to_string(sim.data().users.size()) + " users, " +
+              std::to_string(sim.data().companies.size()) + " companies from " + cl.data.string());
+    {
+        std::lock_guard lock(outMutex);
+        std::cout << "archive-sim listening on " << sim.address() << std::endl;
+    }
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    printLine(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "ServerProtocol.h"
+
+#include "SecureRandom.h"
+#include "ServerPayloads.h"
+#include "WireText.h"
+
+namespace rr::sim {
+
+ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log)
+    : data_(data), tokens_(tokens), settings_(std::move(settings)), log_(std::move(log)) {}
+
+std::string ServerProtocol::newKey() const {
+    static constexpr std::string_view kGreeting = "20 zt"; // header bytes 2-6 of a greeting line
+    const std::size_t n = settings_.keyLength == 0 ? 1 : settings_.keyLength;
+    for (;;) {
+        std::string key = SecureRandom::bytes(n);
+        // Header byte i (0-based, 1..5) is enciphered with key byte i % n. A header can only turn
+        // into "020 zt" when each of those key bytes maps some digit onto the greeting's byte.
+        bool possible = true;
+        for (std::size_t i = 1; i <= 5 && possible; ++i) {
+            const auto c = static_cast<unsigned char>(kGreeting[i - 1] ^ key[i % n]);
+            possible = c >= '0' && c <= '9';
+        }
+        if (!possible) return key;
+    }
+}
+
+bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
+    const std::string& w = f.word;
+    if (w == "INITC" || w == "INIT") {
+        greeting(c, f);
+    } else if (w == "ALIVE") {
+        if (!c.faults().ignoreKeepAlive)
+            c.send(kCodeCommand,
+                   ServerPayloads::alive(data_.serverVersion, settings_.serverPort, data_.serverBuild));
+    } else if (w == "GETVALUES") {
+        values(c);
+    } else if (w == "CHECK") {
+        check(c, f);
+    } else if (w == "LOGIN") {
+        login(c, f);
+    } else if (w == "AUTOLOGIN") {
+        autologin(c, f);
+    } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
+        logoff(c);
+    } else if (w == "DISCONNECT") {
+        log_(c, "client asked to disconnect");
+        c.close();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ServerProtocol::greeting(SimConnection& c, const SimFrame& f) {
+    const ClientGreeting g = ServerPayloads::readGreeting(f.text);
+    c.updateSession([&](SimSession& s) {
+        s.greeted = true;
+        s.client = g;
+    });
+    if (f.text.size() != 119)
+        log_(c,
+             "greeting of " + std::to_string(f.text.size()) + " characters (119 expected); answered anyway");
+    c.send(kCodeOk, ServerPayloads::initcOk());
+    // A fresh key for every greeting: sent with the key in force (none on a new connection), and
+    // every frame after it in both directions uses the new one.
+    c.sendKey(newKey(), true, settings_.keyMask);
+}
+
+void ServerProtocol::acceptLogin(SimConnection& c, std::string_view word, int code, const SimUser& u,
+                                 const std::string& token) {
+    const SimCompany* company = data_.findCompany(u.company);
+    const std::string name = company ? utf8ToCp1252(company->name) : std::string();
+    c.updateSession([&](SimSession& s) {
+        s.user = u.id;
+        s.company = u.company;
+        s.token = token;
+        s.master = u.master;
+    });
+    log_(c, std::string(word) + " accepted: user " + u.id + ", company " + u.company);
+    c.send(code, ServerPayloads::loginOk(word, u.id, token, u.company, name, data_.updateProgramVersion));
+}
+
+void ServerProtocol::login(SimConnection& c, const SimFrame& f) {
+    if (c.key().empty()) { // no password travels before the session key is set
+        c.send(kCodeError,
+               ServerPayloads::refusal("LOGIN", kErrNotKeyed, "No session key: greeting expected first"));
+        return;
+    }
+    const LoginRequest r = ServerPayloads::readLogin(f.text);
+    const SimUser* u = data_.findUser(r.user);
+    // The same answer for an unknown user and a wrong password: it does not tell which ids exist.
+    if (!u || !sameSecret(u->password, r.password)) {
+        log_(c, "LOGIN refused for user " + printable(r.user));
+        c.send(kCodeError,
+               ServerPayloads::refusal("LOGIN", kErrLoginRefused, "Unknown user or wrong password"));
+        return;
+    }
+    acceptLogin(c, "LOGIN", kCodeOk, *u, tokens_.issue(u->id, r.machine));
+}
+
+void ServerProtocol::autologin(SimConnection& c, const SimFrame& f) {
+    if (c.key().empty()) {
+        c.send(kCodeError,
+               ServerPayloads::refusal("AUTOLOGIN", kErrNotKeyed, "No session key: greeting expected first"));
+        return;
+    }
+    const AutologinRequest r = ServerPayloads::readAutologin(f.text);
+    const auto user =
+        r.token.size() == TokenStore::kTokenLength ? tokens_.check(r.token, r.machine) : std::nullopt;
+    const SimUser* u = user ? data_.findUser(*user) : nullptr;
+    if (!u) {
+        log_(c, "AUTOLOGIN refused");
+        c.send(kCodeError, ServerPayloads::refusal("AUTOLOGIN", kErrTokenRefused, "Automatic login refused"));
+        return;
+    }
+    acceptLogin(c, "AUTOLOGIN", kCodeAutologinOk, *u, r.token);
+}
+
+void ServerProtocol::logoff(SimConnection& c) {
+    std::string token, user;
+    c.updateSession([&](SimSession& s) {
+        token = s.token;
+        user = s.user;
+        s.user.clear();
+        s.company.clear();
+        s.token.clear();
+        s.master = false;
+    });
+    // Logging off ends the remembered login too: the next start does not log the user in again.
+    if (!token.empty()) tokens_.revoke(token);
+    if (!user.empty()) log_(c, "LOGOFF: user " + user);
+    c.send(kCodeOk, ServerPayloads::word("LOGOFF"));
+}
+
+void ServerProtocol::values(SimConnection& c) {
+    if (!data_.config.empty()) c.send(kCodeCommand, ServerPayloads::setValueConfig(data_.config));
+    for (const auto& v : data_.singles)
+        c.send(kCodeCommand, ServerPayloads::setValueSingle(v.name, v.value));
+}
+
+void ServerProtocol::check(SimConnection& c, const SimFrame& f) {
+    if (f.sub == "ISMASTER") {
+        // The session decides, not the user id in the request: a client cannot ask for another
+        // user's rights.
+        const SimSession s = c.session();
+        const std::string asked = ServerPayloads::readMasterCheckUser(f.text);
+        const bool master = s.master && !s.user.empty() && data_.findUser(asked) == data_.findUser(s.user);
+        c.send(kCodeCommand, ServerPayloads::checkIsMaster(master));
+    } else if (f.sub == "TEXTDATE") {
+        c.send(kCodeCommand, ServerPayloads::checkTextDate(data_.textDate));
+    } else {
+        log_(c, "CHECK with unknown sub-word \"" + printable(f.sub) + "\" not answered");
+    }
+}
+
+} // namespace rr::sim

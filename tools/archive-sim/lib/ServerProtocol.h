@@ -1,0 +1,50 @@
+// The simulator's own answers: greeting and session key, keep-alives, values, the master and
+// text-date checks, login, automatic login, logoff and disconnect. Runs on the connection's
+// thread for each frame that no rule or handler has taken.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "SimConnection.h"
+#include "SimData.h"
+#include "TokenStore.h"
+
+namespace rr::sim {
+
+struct SimProtocolSettings {
+    std::string keyMask;
+    std::size_t keyLength = 16;
+    int serverPort = 0;
+};
+
+class ServerProtocol {
+public:
+    using Log = std::function<void(SimConnection&, const std::string&)>;
+    ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log);
+
+    // Answers one received frame. Returns false when the simulator has no answer for it.
+    bool handle(SimConnection& c, const SimFrame& f);
+
+    // A new session key: random bytes of any value, except that the key never enciphers a
+    // frame header into the six bytes of a greeting line ("020 zt"), which the client would
+    // take for one.
+    std::string newKey() const;
+
+private:
+    void greeting(SimConnection& c, const SimFrame& f);
+    void login(SimConnection& c, const SimFrame& f);
+    void autologin(SimConnection& c, const SimFrame& f);
+    void logoff(SimConnection& c);
+    void values(SimConnection& c);
+    void check(SimConnection& c, const SimFrame& f);
+    void acceptLogin(SimConnection& c, std::string_view word, int code, const SimUser& u,
+                     const std::string& token);
+
+    const SimData& data_;
+    TokenStore& tokens_;
+    SimProtocolSettings settings_;
+    Log log_;
+};
+
+} // namespace rr::sim

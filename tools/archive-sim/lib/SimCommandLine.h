@@ -1,0 +1,22 @@
+// The command line of the archive-sim program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ArchiveSim.h"
+
+namespace rr::sim {
+
+struct SimCommandLine {
+    SimOptions options;
+    std::filesystem::path data = "data/demo";
+    bool help = false;
+    std::string error; // not empty: the command line is wrong and this says why
+
+    // Long options as "--port 7010" or "--port=7010".
+    static SimCommandLine parse(int argc, const char* const* argv);
+    static std::string usage();
+};
+
+} // namespace rr::sim

@@ -1,0 +1,59 @@
+// What the simulated server knows: users with their passwords and companies, the values it hands
+// out with "SETVALUE  ", and its own identity. Loaded from a data folder of tab-separated files
+// (users.tsv, companies.tsv, values.tsv; see docs/archive-sim.md) or filled in code by tests.
+// Read-only while the server runs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rr::sim {
+
+struct SimUser {
+    std::string id;       // up to 16 characters, matched without regard to case
+    std::string password; // a demo credential for a local simulator: compared, never logged
+    std::string company;  // 3 characters, a number of companies.tsv
+    bool master = false;
+};
+
+struct SimCompany {
+    std::string number; // 3 characters
+    std::string name;   // UTF-8 in the data folder; Windows-1252 on the wire, at most 30 bytes
+};
+
+// An entry of the "CONFIG" value list: key, value text and the number the client reads.
+struct SimConfigValue {
+    std::string key;
+    std::string value;
+    std::int64_t number = 0;
+};
+
+// A single value: a name of up to 10 characters and a number ("ALIVETIME ", 300).
+struct SimSingleValue {
+    std::string name;
+    std::int64_t value = 0;
+};
+
+struct SimData {
+    std::vector<SimUser> users;
+    std::vector<SimCompany> companies;
+    std::vector<SimConfigValue> config;
+    std::vector<SimSingleValue> singles;
+    std::string serverVersion = "4.2.0.0";
+    int serverBuild = 1;
+    std::string textDate = "2024-01-01";
+    std::string updateProgramVersion = "1.0.0.0";
+    std::filesystem::path folder; // the data folder (reports live below folder / "folders")
+
+    const SimUser* findUser(std::string_view id) const;
+    const SimCompany* findCompany(std::string_view number) const;
+
+    // Reads the data folder. A line that cannot be used is skipped and described in problems
+    // ("users.tsv line 4: ..."); a missing folder or users.tsv throws std::runtime_error.
+    static SimData load(const std::filesystem::path& folder, std::vector<std::string>& problems);
+};
+
+} // namespace rr::sim

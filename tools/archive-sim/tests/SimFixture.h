@@ -1,0 +1,60 @@
+// A simulator on an ephemeral loopback port with a small data set made in code, for the
+// simulator's own tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ArchiveSim.h"
+#include "RawClient.h"
+
+namespace rr::sim::test {
+
+inline constexpr std::chrono::seconds kWait{10}; // upper bound of every wait; never reached when all is well
+
+inline SimData testData() {
+    SimData d;
+    d.companies = {
+        {"001", "Demo Company AS"}, {"002", "Nordlys Økonomi AS"}, {"003", "Fjellvik Transport AS"}};
+    d.users = {{"DEMO", "demo", "001", false},
+               {"MASTER", "master", "001", true},
+               {"ANNE", "s3cret-pass", "002", false},
+               {"#REPPRINT", "print", "003", false}};
+    d.config = {{"reportSearchMaxDays", "90", 90}, {"relocateClient", "N", 0}};
+    d.singles = {{"ALIVETIME", 300}, {"WAITPRTQUG", 80}};
+    d.serverVersion = "4.2.0.0";
+    d.serverBuild = 17;
+    d.textDate = "2024-05-02";
+    d.updateProgramVersion = "1.3.0.2";
+    return d;
+}
+
+// Command-text characters at 1-based position pos, len of them.
+inline std::string at(const std::string& text, std::size_t pos, std::size_t len) {
+    return pos - 1 < text.size() ? text.substr(pos - 1, len) : std::string();
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim = std::make_unique<ArchiveSim>(testData(), options());
+        sim->start();
+    }
+    void TearDown() override { sim->stop(); }
+    virtual SimOptions options() { return {}; }
+
+    // A new client through greeting line, key and login; returns the login OK reply.
+    RawClient::Read login(RawClient& c, std::string_view user, std::string_view password,
+                          const Machine& m = {}) {
+        c.handshake();
+        c.send(loginRequest(user, password, m));
+        return c.frame();
+    }
+
+    std::unique_ptr<ArchiveSim> sim;
+};
+
+} // namespace rr::sim::test
