@@ -1,0 +1,49 @@
+// The token store the program uses: the desktop keyring when one answers, else (and whenever the
+// keyring fails) the sealed file. It also moves a token that an earlier installation left in clear
+// text in the settings file (key "token") into the store, once, and removes it from the file.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/SealedFileTokenStore.h"
+#include "app/SecretServiceTokenStore.h"
+#include "browse/TokenStore.h"
+#include "common/SettingsStore.h"
+
+namespace rr::app {
+
+class FallbackTokenStore : public TokenStore {
+public:
+    using LogFn = std::function<void(std::string_view)>;
+
+    // keyring may be null (none answered); file is always there.
+    FallbackTokenStore(std::unique_ptr<SecretServiceTokenStore> keyring,
+                       std::unique_ptr<SealedFileTokenStore> file, SettingsStore& settings, LogFn log = {});
+
+    // Probes the keyring (short timeout) and builds the store with the sealed file at tokenFile.
+    static std::unique_ptr<FallbackTokenStore> create(const std::filesystem::path& tokenFile,
+                                                      SettingsStore& settings, LogFn log = {});
+
+    std::string readToken(int instance) override;
+    void writeToken(std::string_view token, int instance) override;
+    void clear() override;
+
+    bool usesKeyring() const { return keyring_ != nullptr; }
+
+private:
+    std::string stored(int instance);
+    void migrate(int instance);
+    void log(std::string_view line) const;
+
+    std::unique_ptr<SecretServiceTokenStore> keyring_;
+    std::unique_ptr<SealedFileTokenStore> file_;
+    SettingsStore& settings_;
+    LogFn log_;
+    bool migrationDone_ = false;
+};
+
+} // namespace rr::app
