@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <algorithm>
+
 #include "app/InstanceCounter.h"
 #include "app/StartupFiles.h"
 #include "common/DateTime.h"
