@@ -1,12 +1,28 @@
-#include <cstdio>
-#include <cstring>
+// riroridi: the report archive and print client. With --headless it runs without windows.
+#include <QCoreApplication>
 
-#include "common/MachineFacts.h"
+#include <string>
+#include <vector>
+
+#include "app/Headless.h"
+#include "app/ProgramStart.h"
+
+#ifdef RR_WITH_UI
+#include <QApplication>
+
+#include "ui/Program.h"
+#endif
 
 int main(int argc, char** argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0)) {
-        std::printf("riroridi %s\n", rr::getVersion().c_str());
-        return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    rr::app::ProgramStart start = rr::app::ProgramStart::prepare(args);
+    if (const int rc = start.exitCodeBeforeRun(); rc >= 0) return rc;
+#ifdef RR_WITH_UI
+    if (!start.startup->options().headless) {
+        QApplication app(argc, argv);
+        return rr::ui::runWindows(start);
     }
-    return 0;
+#endif
+    QCoreApplication app(argc, argv);
+    return rr::app::runHeadless(start);
 }

@@ -52,6 +52,10 @@ public:
     TimePoint lastAction() const override { return thread_->lastAction(); }
     TimePoint lastReceive() const override { return thread_->lastReceive(); }
     int generation() const override { return generation_; }
+    void setHooks(std::function<void(std::string)> exceptLog, std::function<void(std::string)> logLine) {
+        if (exceptLog) thread_->setExceptLog(std::move(exceptLog));
+        if (logLine) thread_->setLogLine(std::move(logLine));
+    }
 
 private:
     StampingSink sink_;
@@ -62,8 +66,12 @@ private:
 
 std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port, ConnectionType type,
                                               int generation, TProcessMessagesThread& queue, EventSink& sink,
-                                              ConnectionLink& link, const Clock& clock) {
-    return std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock);
+                                              ConnectionLink& link, const Clock& clock,
+                                              std::function<void(std::string)> exceptLog,
+                                              std::function<void(std::string)> logLine) {
+    auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock);
+    c->setHooks(std::move(exceptLog), std::move(logLine));
+    return c;
 }
 
 Supervisor::Supervisor(TimerControl& timers, const Clock& clock, ConnectionLink& link,

@@ -141,8 +141,11 @@ private:
 };
 
 // The program's connection: a connection thread whose events are stamped with its generation.
+// exceptLog receives the lines of the key check, logLine the thread's other problems.
 std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port, ConnectionType type,
                                               int generation, TProcessMessagesThread& queue, EventSink& sink,
-                                              ConnectionLink& link, const Clock& clock);
+                                              ConnectionLink& link, const Clock& clock,
+                                              std::function<void(std::string)> exceptLog = {},
+                                              std::function<void(std::string)> logLine = {});
 
 } // namespace rr::net

@@ -1,0 +1,65 @@
+#include "app/ProgramStart.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/InstanceCounter.h"
+#include "app/Paths.h"
+#include "common/Clock.h"
+#include "common/MachineFacts.h"
+#include "common/Process.h"
+
+namespace rr::app {
+
+ProgramStart ProgramStart::prepare(const std::vector<std::string>& args, std::filesystem::path home,
+                                   std::filesystem::path programFile) {
+    if (home.empty()) {
+        const char* h = std::getenv("HOME");
+        home = h && *h ? h : "/tmp";
+    }
+    if (programFile.empty()) programFile = InstanceCounter::ownProgramFile();
+    auto counter = std::make_shared<InstanceCounter>(programFile);
+    const std::string user = getUserName();
+    const Paths paths = Paths::derive(home, programFile, user);
+    std::error_code ec;
+    std::filesystem::create_directories(paths.baseFolder, ec);
+
+    ProgramStart p;
+    p.settings = std::make_unique<IniSettings>(paths.settingsFile, [counter] { return counter->count(); });
+    Startup::Environment env;
+    env.home = home;
+    env.programFile = programFile;
+    env.args = args;
+    env.userName = user;
+    env.now = SystemClock::instance().now();
+    env.countInstances = [counter] { return counter->count(); };
+    env.wait = [](int ms) { waitMs(ms); };
+    p.startup = std::make_unique<Startup>(env, *p.settings);
+    p.outcome = p.startup->run();
+    return p;
+}
+
+int ProgramStart::exitCodeBeforeRun() const {
+    switch (outcome) {
+    case Startup::Outcome::Run:
+        return -1;
+    case Startup::Outcome::VersionWritten:
+        return startup->versionWritten() ? 0 : 1;
+    case Startup::Outcome::ShowHelp:
+        std::fputs(CommandLine::helpText("riroridi").c_str(), stdout);
+        return 0;
+    case Startup::Outcome::BadArguments:
+        for (const auto& e : startup->options().errors)
+            std::fprintf(stderr, "riroridi: %s\n", e.c_str());
+        return 2;
+    case Startup::Outcome::SelfUpdate:
+        std::fputs("riroridi: the self-update takeover is not available in this version\n", stderr);
+        return 1;
+    case Startup::Outcome::TooManyInstances:
+        std::fputs("riroridi: five instances are running already\n", stderr);
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace rr::app

@@ -1,0 +1,28 @@
+// The part of start-up that decides whether the program runs at all: settings file, command
+// line, version file, instance count. The program's main() and the tests use it alike.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/IniSettings.h"
+#include "app/Startup.h"
+
+namespace rr::app {
+
+struct ProgramStart {
+    Startup::Outcome outcome = Startup::Outcome::Run;
+    std::unique_ptr<IniSettings> settings;
+    std::unique_ptr<Startup> startup;
+
+    // home empty: $HOME; programFile empty: the running executable.
+    static ProgramStart prepare(const std::vector<std::string>& args, std::filesystem::path home = {},
+                                std::filesystem::path programFile = {});
+    // Handles the outcomes that end the program before any window: prints what is to print and
+    // returns the exit code, or -1 when the program goes on.
+    int exitCodeBeforeRun() const;
+};
+
+} // namespace rr::app
