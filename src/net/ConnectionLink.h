@@ -26,6 +26,10 @@ public:
     TimePoint lastTcpAction() const { return TimePoint(TimePoint::duration(lastTcpAction_.load())); }
     std::atomic<int> listenPort{0};
     std::atomic<Color> trafficColor{rgb(255, 255, 255)};
+    // Thread identifiers of the main and the request connection (0 when none). Supervision records
+    // them; a connection's disconnect clears its own.
+    std::atomic<long> mainThreadId{0};
+    std::atomic<long> requestThreadId{0};
 
     // Thread list: one entry per running worker thread.
     void addThread(const std::string& entry);

@@ -1,15 +1,21 @@
-// TTCPThread owns one TCP connection: resolves the host, connects, waits on its sockets with
-// select, reads frames, deciphers them and hands each complete frame to the queue. It also offers
-// the send operation. The main connection carries all traffic; the request connection only
-// receives. The thread never reconnects: supervision creates a new one for every attempt.
+// TTCPThread owns one TCP connection: resolves the host, connects, waits on its sockets, reads
+// frames, deciphers them and hands each complete frame to the queue. It also offers the send
+// operation. The main connection carries all traffic; the request connection only receives. The
+// thread never reconnects: supervision creates a new one for every attempt.
+//
+// Ownership: the object does not free itself when its loop ends; its owner destroys it, and the
+// destructor stops the loop and joins the thread.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/Clock.h"
 #include "net/ConnectionLink.h"
@@ -22,6 +28,8 @@ enum class ConnectionType { Main = 0, Request = 1 };
 
 class TTCPThread {
 public:
+    using LogHook = std::function<void(std::string)>;
+
     // Starts the thread at once. Thread key empty; for the main connection currentKey := empty.
     TTCPThread(std::string host, int port, ConnectionType type, TProcessMessagesThread& queue,
                EventSink& sink, ConnectionLink& link, const Clock& clock = SystemClock::instance());
@@ -36,21 +44,44 @@ public:
     void disconnect();
     void join();
 
+    // Receives the five exception-log lines of the key check (never the key). The application
+    // writes them to its exception log.
+    void setExceptLog(LogHook hook);
+    // Receives a line for every problem the thread meets (refused inbound connection, request
+    // too long to send) for the thread error log.
+    void setLogLine(LogHook hook);
+
     bool isRunning() const { return running_.load(); }
     bool isConnected() const { return connected_.load(); }
     ConnectionType type() const { return type_; }
+    const char* typeName() const { return type_ == ConnectionType::Main ? "main" : "request"; }
+    long threadId() const { return threadId_.load(); }
     TimePoint lastAction() const;
     TimePoint lastReceive() const;
     int framesReceived() const { return frames_.load(); }
     std::string resolvedAddress() const;
     int localListenPort() const { return listenPortLocal_.load(); }
+    bool hasKey() const;
 
 private:
     void execute();
+    bool openConnection();
+    bool receiveLoop(); // true when the wait on the sockets failed
+    void checkConnection(int listenFd);
+    void readReadySockets(const std::vector<int>& ready);
     long readData(int fd);
     void setBuffer(std::size_t frameLength);
+    void getPort(int fd);
     void closeSockets();
+    void shutdownSockets();
+    void postDisconnected();
+    void setTraffic(Color c);
+    void pause(int ms);
+    void wake();
+    void log(std::string line) const;
+    void writeKeyMismatch(std::string_view word) const;
     std::string threadKey() const;
+    void setThreadKey(std::string key);
 
     std::string host_;
     int port_;
@@ -60,22 +91,31 @@ private:
     ConnectionLink& link_;
     const Clock& clock_;
     int eventBase_;
+    std::atomic<long> threadId_{0};
 
     std::atomic<bool> running_{false};
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> disconnectPosted_{false};
     std::atomic<int> frames_{0};
     std::atomic<int> listenPortLocal_{0};
     std::atomic<TimePoint::rep> lastAction_{0};
     std::atomic<TimePoint::rep> lastReceive_{0};
 
-    mutable std::mutex sendMutex_; // held from framing to the last byte; also guards key_
+    mutable std::mutex keyMutex_; // the thread key: written by the main thread, read by all senders
     std::string key_;
-    mutable std::mutex sockMutex_;
+    mutable std::mutex sendMutex_; // held from framing to the last byte written
+    mutable std::mutex sockMutex_; // socket numbers; sockets are closed only by the thread itself
     int listenFd_ = -1;
     int connFd_ = -1;
+    std::vector<int> acceptedFds_; // inbound connections; used by the thread only
+    int wakeRead_ = -1, wakeWrite_ = -1;
     std::string resolved_;
     std::unique_ptr<char[]> buffer_;
+    mutable std::mutex hookMutex_;
+    LogHook exceptLog_, logLine_;
+    std::mutex pauseMutex_;
+    std::condition_variable pauseCv_;
     std::thread thread_;
 };
 

@@ -1,0 +1,617 @@
+#include "net/TcpThread.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "common/DateTime.h"
+#include "common/Text.h"
+#include "common/Trace.h"
+#include "net/Cipher.h"
+#include "net/Frame.h"
+
+namespace rr::net {
+
+namespace {
+
+constexpr const char* kTraceFile = "ztTCPcode";
+constexpr Color kWhite = rgb(255, 255, 255);
+constexpr Color kYellow = rgb(255, 255, 0);
+constexpr Color kBlue = rgb(0, 0, 255);
+constexpr int kFirstTimeoutMs = 1000;
+constexpr int kLaterTimeoutMs = 2000;
+constexpr int kListenBacklog = 500;
+// The system would wait about two minutes for an unreachable server; supervision tries the next
+// server entry sooner.
+constexpr int kConnectTimeoutMs = 30000;
+constexpr std::size_t kMaxSockets = 64; // listening, connection and accepted sockets together
+constexpr int kAcceptedReadTimeoutS = 5;
+constexpr int kMaxSendCalls = 100;
+constexpr auto kSendPause = std::chrono::milliseconds(25);
+constexpr std::size_t kMaxTraceText = 200;
+constexpr int kEventArg = 10;
+
+// >0 bytes read, 0 orderly close, -1 failure.
+long recvSome(int fd, char* p, std::size_t n) {
+    for (;;) {
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r < 0 && errno == EINTR) continue;
+        return static_cast<long>(r);
+    }
+}
+
+long sendSome(int fd, const char* p, std::size_t n) {
+    for (;;) {
+        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        return static_cast<long>(r);
+    }
+}
+
+std::string addressText(const in_addr& a) {
+    char text[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &a, text, sizeof text) == nullptr) return {};
+    return text;
+}
+
+TimePoint::rep stamp(const Clock& c) {
+    return c.now().time_since_epoch().count();
+}
+
+// Waits for a non-blocking connect to finish; the wake pipe ends the wait early.
+bool finishConnect(int fd, int wakeFd, const std::atomic<bool>& stopRequested) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    const nfds_t n = wakeFd >= 0 ? 2 : 1;
+    for (;;) {
+        const int r = ::poll(fds, n, kConnectTimeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || stopRequested.load()) return false;
+        if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return false;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return false;
+        return err == 0;
+    }
+}
+
+} // namespace
+
+TTCPThread::TTCPThread(std::string host, int port, ConnectionType type, TProcessMessagesThread& queue,
+                       EventSink& sink, ConnectionLink& link, const Clock& clock)
+    : host_(std::move(host)), port_(port), type_(type), queue_(queue), sink_(sink), link_(link),
+      clock_(clock), eventBase_(type == ConnectionType::Main ? 0 : 100),
+      buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {
+    if (type_ == ConnectionType::Main) link_.setCurrentKey({});
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead_ = p[0];
+        wakeWrite_ = p[1];
+    }
+    lastAction_.store(stamp(clock_));
+    lastReceive_.store(stamp(clock_));
+    thread_ = std::thread([this] {
+        threadId_.store(static_cast<long>(::gettid()));
+        threadId_.notify_all();
+        execute();
+    });
+    threadId_.wait(0); // the thread identifier is known when the constructor returns
+}
+
+TTCPThread::~TTCPThread() {
+    stop();
+    join();
+    closeSockets();
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+void TTCPThread::join() {
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach(); // destroyed from its own loop: it cannot wait for itself
+    else
+        thread_.join();
+}
+
+void TTCPThread::setExceptLog(LogHook hook) {
+    std::lock_guard l(hookMutex_);
+    exceptLog_ = std::move(hook);
+}
+
+void TTCPThread::setLogLine(LogHook hook) {
+    std::lock_guard l(hookMutex_);
+    logLine_ = std::move(hook);
+}
+
+void TTCPThread::log(std::string line) const {
+    LogHook hook;
+    {
+        std::lock_guard l(hookMutex_);
+        hook = logLine_;
+    }
+    if (hook) hook(std::move(line));
+}
+
+TimePoint TTCPThread::lastAction() const {
+    return TimePoint(TimePoint::duration(lastAction_.load()));
+}
+TimePoint TTCPThread::lastReceive() const {
+    return TimePoint(TimePoint::duration(lastReceive_.load()));
+}
+
+std::string TTCPThread::resolvedAddress() const {
+    std::lock_guard l(sockMutex_);
+    return resolved_;
+}
+
+std::string TTCPThread::threadKey() const {
+    std::lock_guard l(keyMutex_);
+    return key_;
+}
+
+void TTCPThread::setThreadKey(std::string key) {
+    std::lock_guard l(keyMutex_);
+    key_ = std::move(key);
+}
+
+bool TTCPThread::hasKey() const {
+    return !threadKey().empty();
+}
+
+void TTCPThread::setCkey(std::string key) {
+    RR_TRACE(kTraceFile, "setCkey");
+    // Serialised with the senders: a message is enciphered and its key recorded as currentKey
+    // with one and the same key.
+    std::lock_guard s(sendMutex_);
+    if (type_ == ConnectionType::Main) link_.setCurrentKey(key);
+    setThreadKey(std::move(key));
+}
+
+void TTCPThread::setTraffic(Color c) {
+    if (link_.trafficColor.exchange(c) != c)
+        sink_.post(Event{EvTrafficColor, static_cast<std::int64_t>(c), 0, {}});
+}
+
+void TTCPThread::wake() {
+    { std::lock_guard l(pauseMutex_); }
+    pauseCv_.notify_all();
+    if (wakeWrite_ >= 0) {
+        const char c = 'w';
+        [[maybe_unused]] const ssize_t r = ::write(wakeWrite_, &c, 1); // a full pipe is awake already
+    }
+}
+
+void TTCPThread::pause(int ms) {
+    std::unique_lock l(pauseMutex_);
+    pauseCv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return stopRequested_.load(); });
+}
+
+void TTCPThread::postDisconnected() {
+    // One disconnected event per connection: supervision reacts to it by forgetting this thread
+    // and starting the next attempt, which a second event would take down again.
+    if (!disconnectPosted_.exchange(true))
+        sink_.post(Event{eventBase_ + EvMainDisconnected, kEventArg, 0, {}});
+}
+
+// Wakes every read and wait of the thread; the sockets themselves are closed by the thread, so
+// that no socket number is reused while another thread still uses it.
+void TTCPThread::shutdownSockets() {
+    std::lock_guard l(sockMutex_);
+    if (connFd_ >= 0) ::shutdown(connFd_, SHUT_RDWR);
+    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+    for (int fd : acceptedFds_)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+void TTCPThread::closeSockets() {
+    std::lock_guard s(sendMutex_); // no sender writes to a socket while it is closed
+    std::lock_guard l(sockMutex_);
+    if (connFd_ >= 0) ::close(connFd_);
+    if (listenFd_ >= 0) ::close(listenFd_);
+    for (int fd : acceptedFds_)
+        ::close(fd);
+    connFd_ = listenFd_ = -1;
+    acceptedFds_.clear();
+}
+
+void TTCPThread::stop() {
+    RR_TRACE(kTraceFile, "stop");
+    stopRequested_.store(true);
+    running_.store(false);
+    postDisconnected();
+    shutdownSockets();
+    connected_.store(false);
+    wake();
+}
+
+void TTCPThread::disconnect() {
+    RR_TRACE(kTraceFile, "tcp disconnect");
+    if (!connected_.exchange(false)) return;
+    stopRequested_.store(true);
+    running_.store(false);
+    shutdownSockets();
+    if (type_ == ConnectionType::Main) link_.setCurrentKey(threadKey());
+    long mine = threadId_.load();
+    (type_ == ConnectionType::Main ? link_.mainThreadId : link_.requestThreadId)
+        .compare_exchange_strong(mine, 0);
+    setThreadKey({});
+    wake();
+}
+
+void TTCPThread::getPort(int fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return;
+    const int port = ntohs(a.sin_port);
+    listenPortLocal_.store(port);
+    if (type_ == ConnectionType::Main) link_.listenPort.store(port);
+}
+
+void TTCPThread::execute() {
+    RR_TRACE(kTraceFile, "execute");
+    const std::string id = padText(std::to_string(threadId_.load()), 8);
+    link_.addThread(
+        id + (type_ == ConnectionType::Main ? " thread process TCP (main," : " thread process TCP (req,") +
+        formatDateTime(toLocal(clock_.now())) + ")");
+    frames_.store(0);
+    lastAction_.store(stamp(clock_));
+    lastReceive_.store(stamp(clock_));
+
+    if (!stopRequested_.load() && openConnection()) {
+        const bool waitFailed = receiveLoop();
+        if (waitFailed && type_ == ConnectionType::Request) {
+            // The request connection ends at once when its wait fails; its sockets are closed
+            // all the same.
+            connected_.store(false);
+            closeSockets();
+            link_.removeThread(id);
+            return;
+        }
+        if (connected_.load()) disconnect();
+    }
+    postDisconnected();
+    setThreadKey({});
+    closeSockets();
+    link_.removeThread(id);
+}
+
+bool TTCPThread::openConnection() {
+    RR_TRACE(kTraceFile, "openConnection");
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host_.c_str(), nullptr, &hints, &list) != 0 || list == nullptr) {
+        log("host " + host_ + " cannot be resolved");
+        return false;
+    }
+    // The last address of the host's list is the one connected to.
+    sockaddr_in server{};
+    for (const addrinfo* p = list; p != nullptr; p = p->ai_next)
+        if (p->ai_family == AF_INET && p->ai_addrlen >= sizeof server)
+            std::memcpy(&server, p->ai_addr, sizeof server);
+    ::freeaddrinfo(list);
+    if (server.sin_family != AF_INET || port_ < 1 || port_ > 65535) return false;
+    server.sin_port = htons(static_cast<std::uint16_t>(port_));
+
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    const int cfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+    {
+        std::lock_guard l(sockMutex_);
+        resolved_ = addressText(server.sin_addr);
+        listenFd_ = lfd;
+        connFd_ = cfd;
+    }
+    if (lfd < 0 || cfd < 0) return false;
+
+    // The listening port is what the server learns from the greeting and the keep-alives.
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_port = 0;
+    if (::bind(lfd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+        ::listen(lfd, kListenBacklog) != 0) {
+        log(std::string("listening socket failed: ") + std::strerror(errno));
+        return false;
+    }
+    getPort(lfd);
+
+    if (::connect(cfd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+        if (errno != EINPROGRESS || !finishConnect(cfd, wakeRead_, stopRequested_)) {
+            log("connect to " + host_ + ":" + std::to_string(port_) + " failed");
+            return false;
+        }
+    }
+    const int flags = ::fcntl(cfd, F_GETFL);
+    if (flags < 0 || ::fcntl(cfd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    getPort(lfd);
+
+    setThreadKey({});
+    connected_.store(true);
+    running_.store(true);
+    if (stopRequested_.load()) { // stop() came while connecting
+        running_.store(false);
+        connected_.store(false);
+        return false;
+    }
+    return true;
+}
+
+bool TTCPThread::receiveLoop() {
+    int timeoutMs = kFirstTimeoutMs;
+    bool firstPass = true;
+    std::vector<pollfd> fds;
+    std::vector<int> ready;
+    while (running_.load()) {
+        link_.touchTcpAction(clock_.now());
+        fds.clear();
+        fds.push_back({wakeRead_, POLLIN, 0});
+        {
+            std::lock_guard l(sockMutex_);
+            fds.push_back({listenFd_, POLLIN, 0});
+            fds.push_back({connFd_, POLLIN, 0});
+            for (int fd : acceptedFds_)
+                fds.push_back({fd, POLLIN, 0});
+        }
+        const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+        const int pollErrno = errno;
+        if (running_.load() && n > 0) {
+            if (fds[0].revents != 0) {
+                char drain[64];
+                while (::read(wakeRead_, drain, sizeof drain) > 0) {
+                }
+            }
+            ready.clear();
+            for (std::size_t i = 2; i < fds.size(); ++i)
+                if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ready.push_back(fds[i].fd);
+            if ((fds[1].revents & POLLIN) != 0) checkConnection(fds[1].fd);
+            if (running_.load()) readReadySockets(ready);
+        }
+        if (running_.load() && n < 0 && pollErrno != EINTR) {
+            RR_TRACE(kTraceFile, "select failed");
+            log(std::string("waiting on the sockets failed: ") + std::strerror(pollErrno));
+            running_.store(false);
+            return true;
+        }
+        lastAction_.store(stamp(clock_));
+        if (type_ == ConnectionType::Request) pause(100);
+        if (firstPass) {
+            firstPass = false;
+            timeoutMs = kLaterTimeoutMs;
+            // A connection taken down in its first pass is not reported as connected after its loss.
+            if (running_.load()) sink_.post(Event{eventBase_ + EvMainConnected, kEventArg, 0, {}});
+        }
+    }
+    return false;
+}
+
+// Inbound connections on the listening socket. The listening socket itself is never read as a
+// data socket, so an inbound connection does not take the main connection down.
+void TTCPThread::checkConnection(int listenFd) {
+    RR_TRACE(kTraceFile, "checkConnection");
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    const std::string from = addressText(peer.sin_addr);
+    // Frames read from an inbound connection are handled like the server's own, so only the
+    // server may connect back.
+    if (from != resolvedAddress()) {
+        log("inbound connection from " + from + " refused: not the server " + resolvedAddress());
+        ::close(fd);
+        return;
+    }
+    std::lock_guard l(sockMutex_);
+    if (acceptedFds_.size() + 2 >= kMaxSockets) {
+        ::close(fd);
+        return;
+    }
+    // A peer that stops in the middle of a frame must not hold the connection thread for long.
+    timeval tv{kAcceptedReadTimeoutS, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    acceptedFds_.push_back(fd);
+}
+
+void TTCPThread::readReadySockets(const std::vector<int>& ready) {
+    for (int fd : ready) {
+        if (!running_.load()) return;
+        if (readData(fd) > 0) continue;
+        if (fd == connFd_) {
+            running_.store(false);
+            postDisconnected();
+            setThreadKey({});
+            disconnect();
+        } else {
+            std::lock_guard l(sockMutex_);
+            ::close(fd);
+            acceptedFds_.erase(std::remove(acceptedFds_.begin(), acceptedFds_.end(), fd), acceptedFds_.end());
+        }
+    }
+}
+
+long TTCPThread::readData(int fd) {
+    RR_TRACE(kTraceFile, "readData");
+    char* buf = buffer_.get();
+    const bool inbound = fd != connFd_;
+
+    // Lead byte (its value is ignored), then the five length bytes.
+    long r = recvSome(fd, buf, 1);
+    std::size_t got = 0;
+    if (r > 0) {
+        while (got < 5) {
+            r = recvSome(fd, buf + 1 + got, 5 - got);
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+    }
+    buf[0] = '0';
+
+    if (got == 5 && parseHeader(std::string_view(buf, kHeaderSize)).kind == Header::Greeting) {
+        // A greeting line: skipped up to and including the carriage return and one byte more.
+        char c = 0;
+        while (recvSome(fd, &c, 1) > 0 && c != '\r') {
+        }
+        if (c == '\r') recvSome(fd, &c, 1);
+        return 1;
+    }
+    if (got < 5 && r == 0) {
+        // Nothing to read: the server closed in an orderly way, which the keep-alive supervision
+        // notices. An inbound connection that closes is simply dropped.
+        if (inbound) return 0;
+        pause(150);
+        return 1;
+    }
+    if (got < 5) return 0; // the read failed
+
+    frames_.fetch_add(1);
+    if (type_ == ConnectionType::Request && threadKey().empty()) setThreadKey(link_.receivedKey());
+    const std::string key = threadKey();
+
+    char header[kHeaderSize];
+    std::memcpy(header, buf, kHeaderSize);
+    cryptBuffer(header, key, kHeaderSize);
+    header[0] = '0';
+    const Header h = parseHeader(std::string_view(header, kHeaderSize));
+    if (h.kind != Header::Length) return 1; // wrong data: the next bytes are read as a new header
+
+    setTraffic(kYellow);
+    const std::size_t want = h.bodyLength;
+    std::size_t stored = 0, total = 0;
+    bool retried = false;
+    char discard[4096];
+    while (total < want) {
+        // A body longer than the buffer is read to its end, so that the stream stays in step,
+        // and dropped.
+        char* dst = discard;
+        std::size_t n = std::min(want - total, sizeof discard);
+        if (stored < kMaxReceiveBody) {
+            dst = buf + kHeaderSize + stored;
+            n = std::min(want - total, kMaxReceiveBody - stored);
+        }
+        const long k = recvSome(fd, dst, n);
+        if (k > 0) {
+            total += static_cast<std::size_t>(k);
+            if (dst != discard) stored += static_cast<std::size_t>(k);
+            continue;
+        }
+        if (k == 0 && !retried) {
+            retried = true;
+            pause(100);
+            continue;
+        }
+        break;
+    }
+    if (want > kMaxReceiveBody) {
+        sendData("WRITELOG  ERROR: too much data received (" + std::to_string(total) + " /  " +
+                 std::to_string(want) + ")");
+    } else if (total == want) {
+        cryptBuffer(buf, key, kHeaderSize + want);
+        buf[0] = '0';
+        setBuffer(kHeaderSize + want);
+        lastReceive_.store(stamp(clock_));
+    } // else: incomplete body, the frame is dropped
+    setTraffic(kWhite);
+    return static_cast<long>(kHeaderSize + want);
+}
+
+void TTCPThread::setBuffer(std::size_t frameLength) {
+    RR_TRACE(kTraceFile, "setBuffer");
+    queue_.setPollInterval(40);
+    const std::size_t len = std::min(frameLength, kReceiveBufferSize);
+    const std::string_view frame(buffer_.get(), len);
+    int code = 0;
+    std::string word;
+    if (frame.size() >= 9 && isDigits(frame.substr(6, 3))) {
+        code = replyCode(frame);
+        word = std::string(commandWord(frame));
+    }
+    if (word == "DISCONNECT") stop(); // the frame is still handed on
+    queue_.addMessage(frame.data(), len, code, word);
+}
+
+void TTCPThread::sendData(std::string_view commandText, std::string_view keySelector) {
+    link_.touchTcpAction(clock_.now());
+    setTraffic(kBlue);
+    if (running_.load()) {
+        const std::string_view word =
+            commandText.substr(0, std::min<std::size_t>(kCommandWordSize, commandText.size()));
+        // The login requests carry a password or a token, the greeting the token: for them the
+        // trace holds only the command word.
+        const bool secret = word == "LOGIN     " || word == "AUTOLOGIN " || word == "INITC     ";
+        const std::string_view shown =
+            secret ? word : commandText.substr(0, std::min(kMaxTraceText, commandText.size()));
+        RR_TRACE(kTraceFile, "senddata: " + std::string(shown));
+
+        if (type_ == ConnectionType::Request) { // the request connection does not send
+            setTraffic(kWhite);
+            return;
+        }
+        std::unique_lock s(sendMutex_);
+        std::string key = threadKey();
+        if (keySelector != "-none-") key = std::string(keySelector);
+
+        const bool keyMismatch = keyChanged(link_.currentKey(), key);
+        if (keyMismatch) {
+            link_.setCurrentKey({});
+            link_.setReceivedKey({});
+            setThreadKey({});
+            sink_.post(Event{EvRestartRequest, 0, 0, "from TCP thread"});
+        }
+
+        std::optional<std::string> frame = frameMessage(commandText);
+        if (!frame) {
+            s.unlock();
+            log("request not sent, " + std::to_string(commandText.size()) +
+                " bytes are too long for a frame: " + std::string(word));
+            setTraffic(kWhite);
+            return;
+        }
+        // Recorded before the frame goes out, so that a reply never arrives ahead of it.
+        link_.setLastCommand(commandText.size() > 9 ? trim(commandText.substr(0, kCommandWordSize))
+                                                    : std::string());
+        if (!key.empty()) cryptBuffer(*frame, key);
+
+        int fd = -1;
+        {
+            std::lock_guard l(sockMutex_);
+            fd = connFd_;
+        }
+        // Every send call is followed by a pause of 25 ms, which paces the client's output.
+        std::size_t sent = 0;
+        for (int call = 0; fd >= 0 && call < kMaxSendCalls && sent < frame->size(); ++call) {
+            const long n = sendSome(fd, frame->data() + sent, frame->size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+            std::this_thread::sleep_for(kSendPause);
+        }
+        link_.setCurrentKey(key);
+        s.unlock();
+        if (keyMismatch) writeKeyMismatch(word); // outside the send lock: the hook writes a file
+    }
+    setTraffic(kWhite);
+}
+
+void TTCPThread::writeKeyMismatch(std::string_view word) const {
+    LogHook hook;
+    {
+        std::lock_guard l(hookMutex_);
+        hook = exceptLog_;
+    }
+    if (!hook) return;
+    const std::string stars = "************************************************";
+    hook(stars);
+    hook(std::string("*** ") + typeName());
+    hook("*** " + std::string(word));
+    hook("*** ckey changed!");
+    hook(stars);
+}
+
+} // namespace rr::net
