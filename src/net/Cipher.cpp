@@ -1,12 +1,29 @@
 #include "net/Cipher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/Text.h"
 #include "net/Frame.h"
 
 namespace rr::net {
+
+namespace {
+// b[0..n) ^= k[0..n), eight bytes at a time where it can.
+inline void xorBytes(unsigned char* b, const unsigned char* k, std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, b + j, 8);
+        std::memcpy(&y, k + j, 8);
+        x ^= y;
+        std::memcpy(b + j, &x, 8);
+    }
+    for (; j < n; ++j)
+        b[j] ^= k[j];
+}
+} // namespace
 
 void cryptBuffer(char* buf, std::string_view key, std::size_t len) {
     const std::size_t m = key.size();
@@ -16,8 +33,8 @@ void cryptBuffer(char* buf, std::string_view key, std::size_t len) {
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     std::size_t block = m;
     // A short key is laid out repeatedly into a block of up to 256 bytes (a whole number of keys),
-    // so that the inner loop runs long, has no wrap test and vectorises. Only as much of the block
-    // is built as the buffer needs, so short frames stay cheap.
+    // so that the key position wraps once per block instead of once per key. Only as much of the
+    // block is built as the buffer needs, so short frames stay cheap.
     unsigned char pattern[256];
     if (m < sizeof pattern) {
         block = std::min(m * (sizeof pattern / m), std::max(len, m));
@@ -32,10 +49,8 @@ void cryptBuffer(char* buf, std::string_view key, std::size_t len) {
     }
     std::size_t i = 0;
     for (; i + block <= len; i += block)
-        for (std::size_t j = 0; j < block; ++j)
-            b[i + j] ^= k[j];
-    for (std::size_t j = 0; i < len; ++i, ++j)
-        b[i] ^= k[j];
+        xorBytes(b + i, k, block);
+    xorBytes(b + i, k, len - i);
 }
 
 std::string keyFromSetNewCkey(std::string_view frame) {
