@@ -3,16 +3,16 @@
 namespace rr::test {
 
 std::string FakeTokenStore::readToken(int instance) {
-    if (const auto it = slots.find(tokenSlotName(instance)); it != slots.end() && !it->second.empty())
+    if (const auto it = stored.find(tokenSlotName(instance)); it != stored.end() && !it->second.empty())
         return it->second;
-    const auto general = slots.find("general");
-    return general == slots.end() ? std::string() : general->second;
+    const auto general = stored.find("general");
+    return general == stored.end() ? std::string() : general->second;
 }
 
 void FakeTokenStore::writeToken(std::string_view token, int instance) {
     ++writes;
-    slots["general"] = std::string(token);
-    slots[tokenSlotName(instance)] = std::string(token);
+    stored["general"] = std::string(token);
+    stored[tokenSlotName(instance)] = std::string(token);
 }
 
 } // namespace rr::test

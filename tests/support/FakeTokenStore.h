@@ -13,9 +13,9 @@ class FakeTokenStore : public TokenStore {
 public:
     std::string readToken(int instance) override;
     void writeToken(std::string_view token, int instance) override;
-    void clear() override { slots.clear(); }
+    void clear() override { stored.clear(); }
 
-    std::map<std::string, std::string> slots;
+    std::map<std::string, std::string> stored;
     int writes = 0;
 };
 

@@ -105,8 +105,8 @@ TEST_F(SessionTest, ManualLoginSendsRequestAndAcceptedLoginFollowsUp) {
     EXPECT_EQ(session.companyNr(), "017");
     EXPECT_EQ(session.companyName(), "Bl\xC3\xA5 Bil");
     EXPECT_EQ(view.eduserid, "OLA");
-    EXPECT_EQ(tokens.slots["general"], "TOKEN6789012");
-    EXPECT_EQ(tokens.slots["instance-02"], "TOKEN6789012");
+    EXPECT_EQ(tokens.stored["general"], "TOKEN6789012");
+    EXPECT_EQ(tokens.stored["instance-02"], "TOKEN6789012");
     EXPECT_FALSE(view.controls.userIdVisible);
     EXPECT_FALSE(view.controls.passwordVisible);
     EXPECT_FALSE(view.controls.connectVisible);
@@ -417,7 +417,7 @@ TEST_F(SessionTest, ShortLoginReplyIsLoggedAndLosesNothing) {
     session.loginFollowUp("LOGIN     OLA");
     EXPECT_EQ(session.loggedInUser(), "OLA");
     EXPECT_NE(logged.find("13 characters"), std::string::npos);
-    EXPECT_EQ(tokens.slots["general"], ""); // no token came, none is kept
+    EXPECT_EQ(tokens.stored["general"], ""); // no token came, none is kept
 }
 
 } // namespace
