@@ -10,7 +10,7 @@
 #ifdef RR_WITH_UI
 #include <QApplication>
 
-#include "ui/Program.h"
+#include "ui/ClientApp.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,0 +1,42 @@
+// The program with its windows: the main window, the client core behind it, the timers and events
+// on the Qt loop. The program's main() runs one; the GUI tests build one against the simulator.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/ClientCore.h"
+#include "app/ProgramStart.h"
+#include "app/QtEventSink.h"
+#include "app/QtTimerSet.h"
+#include "ui/TForm1.h"
+
+namespace rr::ui {
+
+class ClientApp final : public QObject {
+    Q_OBJECT
+public:
+    // config may carry test replacements (token store, launcher, quit); the rest is filled in.
+    ClientApp(app::ProgramStart& start, app::ClientConfig config = {}, QObject* parent = nullptr);
+    ~ClientApp() override;
+
+    void start(); // shows the main window and starts the timers
+
+    TForm1& form() { return *form_; }
+    app::ClientCore& core() { return *core_; }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<app::QtEventSink> sink_;
+    std::unique_ptr<app::QtTimerSet> timers_;
+    std::unique_ptr<app::ClientCore> core_;
+    QTimer trafficPoll_;
+    int left_ = 0, top_ = 0;
+};
+
+// Runs the program with its windows (a QApplication must exist). Returns the exit code.
+int runWindows(app::ProgramStart& start);
+
+} // namespace rr::ui
