@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         std::cerr << "archive-sim: " << e.what() << "\n";
         return 1;
     }
+    const std::string& where = cl.options.listenAddress;
+    if (where.rfind("127.", 0) != 0 && where != "::1")
+        std::cerr << "archive-sim: listening on " << where
+                  << ", beyond this machine: the data folder's passwords are demo credentials\n";
     printLine(std::to_string(sim.data().users.size()) + " users, " +
               std::to_string(sim.data().companies.size()) + " companies from " + cl.data.string());
     {

@@ -126,6 +126,7 @@ bool SimConnection::writeLocked(std::string_view wire) {
         if (off > 0 && f.segmentSize > 0 && !pause(f.segmentPause)) return false;
         const int fd = fd_.load();
         if (fd < 0) return false;
+        writeCalls_.fetch_add(1); // counted before the call: a reader may see the bytes before send returns
         const ssize_t r = ::send(fd, wire.data() + off, std::min(piece, wire.size() - off), MSG_NOSIGNAL);
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -133,7 +134,6 @@ bool SimConnection::writeLocked(std::string_view wire) {
             return false;
         }
         off += static_cast<std::size_t>(r);
-        writeCalls_.fetch_add(1);
     }
     return true;
 }
