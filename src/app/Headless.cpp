@@ -6,6 +6,7 @@
 
 #include "app/ClientCore.h"
 #include "app/HeadlessView.h"
+#include "app/PowerMonitor.h"
 #include "app/QtEventSink.h"
 #include "app/QtTimerSet.h"
 #include "app/SignalBridge.h"
@@ -37,6 +38,8 @@ int runHeadless(ProgramStart& start) {
                         [&sink] {
                             sink.post(net::Event{net::EvTcpInactive, 0, 0, {}});
                         });
+    PowerMonitor power([&client] { client.supervisor().powerSuspend(); },
+                       [&client] { client.supervisor().powerResume(); }, line);
     client.start();
     const int rc = QCoreApplication::exec();
     core = nullptr;

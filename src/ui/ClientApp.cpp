@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/PowerMonitor.h"
 #include "app/SignalBridge.h"
 #include "common/DateTime.h"
 #include "ui/TFormLogin.h"
@@ -74,6 +75,10 @@ int runWindows(app::ProgramStart& start) {
                              [&client] {
                                  client.core().handleEvent(net::Event{net::EvTcpInactive, 0, 0, {}});
                              });
+    app::PowerMonitor power(
+        [&client] { client.core().supervisor().powerSuspend(); },
+        [&client] { client.core().supervisor().powerResume(); },
+        [&client](const std::string& line) { client.core().exceptionLog().ExceptLog(line); });
     client.start();
     return QApplication::exec();
 }
