@@ -130,6 +130,8 @@ void ClientCore::wireDispatcher() {
     };
     d.onVersionPanel = [this](const std::string& text) {
         if (config_.versionPanel) config_.versionPanel(text);
+        if (text != lastVersionPanel_) status("server alive: " + text);
+        lastVersionPanel_ = text;
     };
     d.onIsMaster = [this](std::string_view text) { session_->onMasterAnswer(text); };
     d.log = [this](const std::string& l) { exceptLog(l); };

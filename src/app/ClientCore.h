@@ -116,6 +116,7 @@ private:
     std::unique_ptr<net::Supervisor> supervisor_;
     std::unique_ptr<browse::Session> session_;
     std::string keyMask_;
+    std::string lastVersionPanel_;
     bool handleExceptions_ = true;
     bool terminating_ = false;
     bool restarting_ = false;
