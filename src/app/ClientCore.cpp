@@ -106,7 +106,10 @@ void ClientCore::sendTcpData(std::string_view commandText, std::string_view keyS
 void ClientCore::wireDispatcher() {
     auto& d = *dispatcher_;
     d.setCacheFolder(paths_.cacheFolder, paths_.programBaseName);
-    d.onLoginAccepted = [this](int, std::string_view text) { session_->loginSucceeded(text); };
+    d.onLoginAccepted = [this](int, std::string_view text) {
+        session_->loginSucceeded(text);
+        if (config_.connectionLamp) config_.connectionLamp(net::kLampGreen); // a login also proves the key
+    };
     d.loginFollowUp = [this](std::string_view text) {
         session_->loginFollowUp(text);
         status("logged in as " + session_->loggedInUser());
