@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/Text.h"
@@ -40,7 +41,10 @@ std::string getComputerName() {
 std::string getVolumeSerial() {
     struct statvfs st {};
     if (::statvfs("/", &st) != 0) return "0";
-    return std::to_string(static_cast<unsigned long long>(st.f_fsid));
+    // A volume serial number has 32 bits (at most 10 digits): it fills the 12-character fields of
+    // the greeting and the login requests. The file system id has 64, folded into 32.
+    const auto id = static_cast<unsigned long long>(st.f_fsid);
+    return std::to_string(static_cast<std::uint32_t>(id ^ (id >> 32)));
 }
 
 } // namespace rr
