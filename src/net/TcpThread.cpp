@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,6 +80,13 @@ bool finishConnect(int fd, int wakeFd, const std::atomic<bool>& stopRequested) {
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return false;
         return err == 0;
     }
+}
+
+// The connection has been reset by its peer (or is closed otherwise): nothing more can come.
+bool connectionReset(int fd) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE;
 }
 
 } // namespace
@@ -466,6 +474,10 @@ long TTCPThread::readData(int fd) {
         // Nothing to read: the server closed in an orderly way, which the keep-alive supervision
         // notices. An inbound connection that closes is simply dropped.
         if (inbound) return 0;
+        // The next keep-alive meets the closed connection and the server answers with a reset.
+        // Once the end has been read, this system reports that reset to no further read: the
+        // state of the connection shows it.
+        if (connectionReset(fd)) return 0;
         pause(150);
         return 1;
     }
