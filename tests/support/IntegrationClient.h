@@ -1,0 +1,99 @@
+// A whole client without windows on a temporary home, for the tests against the simulator over
+// loopback: start-up with "--server HOST:PORT", the client core with a real connection thread, timers
+// that the test ticks itself (onTimer), a clock the test moves, tokens in memory, and an event pump:
+// the connection threads post into a queue that the test drains on its own thread, as the
+// user-interface thread would. Nothing waits a fixed time: every wait pumps until a condition holds
+// or a generous time-out passes.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ClientCore.h"
+#include "net/Event.h"
+#include "support/AppTempHome.h"
+#include "support/FakeClock.h"
+#include "support/FakeTimers.h"
+#include "support/FakeTokenStore.h"
+#include "support/SessionViewRecorder.h"
+
+namespace rr::test {
+
+class IntegrationClient {
+public:
+    // Upper bound of every wait; never reached when all is well, generous for loaded machines.
+    static constexpr std::chrono::milliseconds kWait{10000};
+
+    struct Options {
+        std::string server;      // "HOST:PORT" for --server
+        std::string storedToken; // the session token found in the token store at start
+    };
+
+    explicit IntegrationClient(Options options);
+    ~IntegrationClient();
+    IntegrationClient(const IntegrationClient&) = delete;
+    IntegrationClient& operator=(const IntegrationClient&) = delete;
+
+    app::ClientCore& core() { return *core_; }
+    FakeTimers& timers() { return timers_; }
+    FakeClock& clock() { return clock_; }
+    FakeTokenStore& tokens() { return *tokens_; }
+    SessionViewRecorder& view() { return view_; }
+    const std::filesystem::path& home() const { return home_.path(); }
+
+    // Hands every event posted so far to the core, in order, on this thread.
+    void pumpPending();
+    // Pumps until done() holds (checked after every batch of events); false after the time-out.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWait);
+    // How many events with this code the core has been handed.
+    std::size_t handled(int code) const;
+
+    // One tick of the connect timer, then pumps until the connection is up and the server's
+    // session key is installed.
+    bool connectAndKey();
+    bool online() { return core_->supervisor().isOnline(); }
+    bool keyed() { return !core_->link().receivedKey().empty(); }
+    // The loss has been handled: offline, no connection, the connect timer running again.
+    bool lost();
+
+    // What the hooks of the client recorded.
+    std::vector<int> quits;
+    std::vector<std::vector<std::string>> launches;
+    std::vector<std::string> statusLines;
+    std::vector<std::string> notices;
+
+private:
+    class EventQueue final : public net::EventSink {
+    public:
+        void post(net::Event event) override;
+        std::deque<net::Event> takeAll();
+        // Waits until an event is queued or the deadline passes.
+        bool waitUntil(std::chrono::steady_clock::time_point deadline);
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable cv_;
+        std::deque<net::Event> events_;
+    };
+
+    // Declared in the order of construction: the core goes first, before the sink its threads
+    // post to.
+    AppTempHome home_;
+    FakeClock clock_;
+    FakeTimers timers_;
+    SessionViewRecorder view_;
+    EventQueue queue_;
+    FakeTokenStore* tokens_ = nullptr; // owned by the core
+    std::vector<int> handledCodes_;
+    std::unique_ptr<app::ClientCore> core_;
+};
+
+} // namespace rr::test
