@@ -84,8 +84,7 @@ private:
         std::deque<net::Event> events_;
     };
 
-    // Declared in the order of construction: the core goes first, before the sink its threads
-    // post to.
+    // The core is declared last so that it goes first: its threads post to the queue above.
     AppTempHome home_;
     FakeClock clock_;
     FakeTimers timers_;
