@@ -196,7 +196,9 @@ void ClientCore::wireSupervisor() {
         f.computerName = computerName_;
         f.userName = userName_;
         f.volumeSerial = getVolumeSerial();
+        // Only a token of the issued length is presented; the field holds 12 characters.
         f.token = tokenStore_->readToken(instance_);
+        if (f.token.size() != 12) f.token.clear();
         return f;
     };
 }

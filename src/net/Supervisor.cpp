@@ -128,6 +128,9 @@ void Supervisor::ztconnect() {
         sink_.post(Event{EvConnectRequest, 0, 0, {}});
         return;
     }
+    // A connection that went down while its lost event was still on its way (a send found it
+    // down first): its loss is handled now, since the event of a replaced connection is ignored.
+    if (isOnline_ && !mainConnected()) onDisconnected();
     const int keptAttempts = connectAttempts_;
     const int keptInterval = timers_.interval(TimerId::Connect);
     timers_.stop(TimerId::Connect);

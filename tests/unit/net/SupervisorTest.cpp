@@ -187,6 +187,20 @@ TEST_F(SupervisorTest, ALateEventOfAReplacedConnectionChangesNothing) {
     EXPECT_EQ(sup.mainConnection(), &second);
 }
 
+TEST_F(SupervisorTest, ALossFoundBySendingBeforeItsEventArrivesIsStillHandled) {
+    auto& c = connect();
+    const int gen = c.generation();
+    int lost = 0;
+    sup.onDisconnectDoing = [&] { ++lost; };
+    c.connected = false; // the thread has ended; its lost event is still queued
+    sup.sendTcpData("PROFILE   GET");
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(sup.isOnline());
+    ASSERT_EQ(made.size(), 2u);
+    sup.handleEvent(Event{rr::net::EvMainDisconnected, 10, gen, {}});
+    EXPECT_EQ(lost, 1) << "the late event changes nothing more";
+}
+
 TEST_F(SupervisorTest, SendingWhileOfflineDropsTheMessageAndConnects) {
     sup.sendTcpData("WRITELOG  x");
     ASSERT_EQ(made.size(), 1u);
