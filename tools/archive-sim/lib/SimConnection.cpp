@@ -5,6 +5,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -98,6 +99,20 @@ void SimConnection::run(std::string greetingLine) {
 bool SimConnection::readExact(char* buf, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
+        // Wait in short steps: a receive time-out set while a read is already blocked would not
+        // end that read, and a connection the server closes must end even if the client is silent.
+        pollfd pfd{fd_.load(), POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, 100);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (aborting_.load()) return false;
+            if (writeClosed_.load() && std::chrono::steady_clock::now() -
+                                               std::chrono::steady_clock::time_point(
+                                                   std::chrono::steady_clock::duration(closedAt_.load())) >
+                                           std::chrono::seconds(2))
+                return false;
+            continue;
+        }
         const ssize_t r = ::recv(fd_.load(), buf + got, n - got, 0);
         if (r > 0) {
             got += static_cast<std::size_t>(r);
@@ -217,6 +232,7 @@ void SimConnection::close() {
 
 void SimConnection::endWriting() {
     std::lock_guard lock(fdMutex_);
+    closedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
     writeClosed_.store(true);
     if (fd_.load() < 0) return;
     ::shutdown(fd_.load(), SHUT_WR);

@@ -96,6 +96,7 @@ private:
     std::atomic<int> fd_;
     std::mutex fdMutex_; // fd_ is shut down and closed under this lock (and closed under sendMutex_)
     std::atomic<bool> writeClosed_{false};
+    std::atomic<std::chrono::steady_clock::rep> closedAt_{0};
     std::atomic<bool> ended_{false};
     std::atomic<bool> aborting_{false};
     std::atomic<std::size_t> writeCalls_{0};

@@ -134,3 +134,14 @@ TEST_F(SimFaultTest, GetAliveIsAnsweredWithTheClientsKeepAlive) {
 
 } // namespace
 } // namespace rr::sim::test
+
+namespace rr::sim::test {
+
+TEST_F(SimFaultTest, AClosedConnectionEndsEvenWhenTheClientStaysSilent) {
+    RawClient c(sim->port());
+    c.handshake();
+    ASSERT_TRUE(sim->closeConnection(1));
+    EXPECT_TRUE(sim->waitForClosed(1, std::chrono::seconds(10)));
+}
+
+} // namespace rr::sim::test
