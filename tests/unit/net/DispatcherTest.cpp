@@ -6,6 +6,7 @@
 #include "common/ConversionError.h"
 #include "common/Files.h"
 #include "net/Dispatcher.h"
+#include "support/AppTempHome.h"
 #include "support/FakeClock.h"
 #include "support/FakeEventSink.h"
 #include "support/FakeSender.h"
@@ -20,9 +21,7 @@ namespace {
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cache = fs::temp_directory_path() / ("rr-dispatch-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(cache);
+        cache = home.path() / "cache";
         fs::create_directories(cache);
         d.setCacheFolder(cache, "riroridi");
         d.mainConnected = [this] { return connected; };
@@ -33,10 +32,10 @@ protected:
         d.startRelocation = [this] { ++relocations; };
         d.log = [this](const std::string& l) { logLines.push_back(l); };
     }
-    void TearDown() override { fs::remove_all(cache); }
 
     void feed(const std::string& frame) { d.processFrame(frame); }
 
+    rr::test::AppTempHome home;
     rr::test::FakeEventSink sink;
     rr::net::TProcessMessagesThread queue{sink, false};
     rr::net::ConnectionLink link;
@@ -188,7 +187,6 @@ TEST_F(DispatcherTest, TextFileTransferWritesTheChunksOfTheLastTransfer) {
 }
 
 TEST_F(DispatcherTest, TextFileNamesThatLeaveTheCacheFolderAreRefused) {
-    const fs::path outside = cache.parent_path() / ("rr-escape-" + std::to_string(::getpid()));
     fs::create_directories(cache / "sub");
     fs::create_symlink(cache.parent_path(), cache / "link");
     for (const std::string name : {"../x", "/tmp/x", "sub/../../x", "link/x"}) {
@@ -199,7 +197,6 @@ TEST_F(DispatcherTest, TextFileNamesThatLeaveTheCacheFolderAreRefused) {
     }
     EXPECT_FALSE(fs::exists(cache.parent_path() / "x"));
     EXPECT_EQ(logLines.size(), 4u);
-    fs::remove_all(outside);
 }
 
 TEST_F(DispatcherTest, ATransferOfTooManyChunksIsAbandoned) {
