@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "IntegrationFixture.h"
+#include "common/Files.h"
+
+namespace rr::test {
+namespace {
+
+// A restart reports its reason to the server and in the exception log, starts the restart script
+// after a wait of 3 to 6 seconds, and ends this process in order.
+struct RestartCase {
+    const char* name;
+    std::string command; // what the server sends
+    std::string reason;
+};
+
+class RestartTest : public IntegrationTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartTest, ReportsStartsTheScriptAndEnds) {
+    const auto& c = GetParam();
+    client = makeClient(sim->address());
+    ASSERT_TRUE(client->connectAndKey());
+    const int id = lastConnection(*sim);
+    const std::size_t mark = sim->frameCount();
+    ASSERT_TRUE(sim->sendCommand(id, c.command));
+    ASSERT_TRUE(client->pumpUntil([&] { return !client->quits.empty(); }));
+
+    const auto report = sim->waitForReceived("WRITELOGX", kWait, id, mark);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->text.rfind("WRITELOGX WYB       restart client (", 0), 0u) << report->text;
+    const std::string tail = ") " + c.reason;
+    ASSERT_GE(report->text.size(), tail.size());
+    EXPECT_EQ(report->text.substr(report->text.size() - tail.size()), tail);
+    EXPECT_TRUE(sim->waitForReceived("DISCONNECT", kWait, id, report->index));
+
+    ASSERT_EQ(client->launches.size(), 1u);
+    const auto& args = client->launches[0];
+    ASSERT_EQ(args.size(), 5u); // program, -c, script text, restart script, wait
+    EXPECT_EQ(args[0], "/bin/sh");
+    EXPECT_EQ(args[3], client->core().paths().restartScript.string());
+    const int wait = std::stoi(args[4]);
+    EXPECT_GE(wait, 3);
+    EXPECT_LE(wait, 6);
+    EXPECT_NE(readFileBytes(client->core().paths().exceptionLog).find("restart client: " + c.reason),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, RestartTest,
+                         ::testing::Values(RestartCase{"ServerCommand", "RESTARTCLN", "command RESTARTCLN"},
+                                           // A value that is no number raises in its handler; the exception
+                                           // handler restarts the client.
+                                           RestartCase{"ConversionError", "SETVALUE  VALUE     ALIVETIME 12x",
+                                                       "Exception"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace rr::test
