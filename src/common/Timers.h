@@ -21,7 +21,7 @@ enum class TimerId {
 class TimerControl {
 public:
     virtual ~TimerControl() = default;
-    virtual void start(TimerId id) = 0;               // with its current interval
+    virtual void start(TimerId id) = 0; // with its current interval
     virtual void stop(TimerId id) = 0;
     virtual void setInterval(TimerId id, int ms) = 0; // keeps a running timer running
     virtual int interval(TimerId id) const = 0;

@@ -13,12 +13,12 @@ enum EventCode : int {
     EvMainDisconnected = 1305,
     EvRequestConnected = 1404,
     EvRequestDisconnected = 1405,
-    EvTcpInactive = 1326,       // outside supervisor (SIGUSR1)
-    EvProcessMessage = 2001,    // arg1 record number, arg2 frame length
-    EvNotice = 2002,            // text shown to the user ("no more free message records ")
-    EvRestartRequest = 2003,    // text: reason (the key check of the connection thread)
-    EvTrafficColor = 2004,      // arg1 colour
-    EvConnectRequest = 2005,    // another thread found the connection down: connect from the UI thread
+    EvTcpInactive = 1326,    // outside supervisor (SIGUSR1)
+    EvProcessMessage = 2001, // arg1 record number, arg2 frame length
+    EvNotice = 2002,         // text shown to the user ("no more free message records ")
+    EvRestartRequest = 2003, // text: reason (the key check of the connection thread)
+    EvTrafficColor = 2004,   // arg1 colour
+    EvConnectRequest = 2005, // another thread found the connection down: connect from the UI thread
 };
 
 struct Event {

@@ -66,7 +66,8 @@ TEST_F(StartupRun, FoldersFilesSettingsAndServerList) {
     AppTempHome::writeFile(program.parent_path() / "riroridi-new", "x");
     AppTempHome::writeFile(base / "temp/riroridi", "x");
     AppTempHome::writeFile(base / "temp/old.gz", "x");
-    AppTempHome::writeFile(ini, "[general]\nlastExLogDelete=5\n\n[instance-02]\nAutologin=N\nlastExLogDelete=1699000000\n");
+    AppTempHome::writeFile(
+        ini, "[general]\nlastExLogDelete=5\n\n[instance-02]\nAutologin=N\nlastExLogDelete=1699000000\n");
     running = 2;
 
     auto s = make({"--headless"});

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeEventSink.h"
 #include "common/Text.h"
 #include "net/ConnectionLink.h"
 #include "net/MessageQueue.h"
+#include "support/FakeEventSink.h"
 
 namespace rr::net {
 namespace {
