@@ -20,17 +20,7 @@ inline constexpr std::chrono::milliseconds kWait = IntegrationClient::kWait;
 // The users of the demo data set (data/demo), made in code so that the tests do not depend on the
 // demo's files.
 inline sim::SimData integrationData() {
-    sim::SimData d;
-    d.companies = {{"001", "Demo Company AS"}, {"002", "Nordlys Økonomi AS"}};
-    d.users = {
-        {"DEMO", "demo", "001", false}, {"MASTER", "master", "001", true}, {"ANNE", "anne", "002", false}};
-    d.config = {{"reportSearchMaxDays", "90", 90}, {"relocateClient", "N", 0}};
-    d.singles = {{"ALIVETIME", 300}, {"WAITPRTQUG", 80}};
-    d.serverVersion = "4.2.0.0";
-    d.serverBuild = 17;
-    d.textDate = "2024-05-02";
-    d.updateProgramVersion = "1.3.0.2";
-    return d;
+    return sim::SimData::sample();
 }
 
 // Command-text characters at 1-based position pos, len of them.

@@ -210,4 +210,21 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     return d;
 }
 
+SimData SimData::sample() {
+    SimData d;
+    d.companies = {
+        {"001", "Demo Company AS"}, {"002", "Nordlys Økonomi AS"}, {"003", "Fjellvik Transport AS"}};
+    d.users = {{"DEMO", "demo", "001", false},
+               {"MASTER", "master", "001", true},
+               {"ANNE", "s3cret-pass", "002", false},
+               {"#REPPRINT", "print", "003", false}};
+    d.config = {{"reportSearchMaxDays", "90", 90}, {"relocateClient", "N", 0}};
+    d.singles = {{"ALIVETIME", 300}, {"WAITPRTQUG", 80}};
+    d.serverVersion = "4.2.0.0";
+    d.serverBuild = 17;
+    d.textDate = "2024-05-02";
+    d.updateProgramVersion = "1.3.0.2";
+    return d;
+}
+
 } // namespace rr::sim

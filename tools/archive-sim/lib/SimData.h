@@ -54,6 +54,8 @@ struct SimData {
     // Reads the data folder. A line that cannot be used is skipped and described in problems
     // ("users.tsv line 4: ..."); a missing folder or users.tsv throws std::runtime_error.
     static SimData load(const std::filesystem::path& folder, std::vector<std::string>& problems);
+    // A small data set made in code, like the demo's, for tests that must not depend on files.
+    static SimData sample();
 };
 
 } // namespace rr::sim
