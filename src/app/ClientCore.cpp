@@ -5,7 +5,6 @@
 #include "app/ExceptionReport.h"
 #include "app/ExceptionUpload.h"
 #include "app/FallbackTokenStore.h"
-#include "app/LogCommands.h"
 #include "app/StartupFiles.h"
 #include "common/DateTime.h"
 #include "common/Files.h"
@@ -16,6 +15,7 @@
 #include "net/Cipher.h"
 #include "net/CommandText.h"
 #include "net/Frame.h"
+#include "net/LogCommands.h"
 
 namespace rr::app {
 
@@ -286,7 +286,7 @@ void ClientCore::onTimer(TimerId id) {
 
 void ClientCore::closeTimerTimer() {
     if (!supervisor_->isOnline() || !trim(session_->loggedInUser()).empty()) return;
-    sendTcpData(LogCommands::closeClientTimeoutLogin(userName_, computerName_));
+    sendTcpData(net::LogCommands::closeClientTimeoutLogin(userName_, computerName_));
     status("nobody logged in for two hours: ending");
     terminateClient();
 }
@@ -299,7 +299,7 @@ void ClientCore::restartClient(const std::string& reasonText) {
     if (reason.empty()) reason = "no reason";
     exceptLog("restart client: " + reason);
     status("restart: " + reason);
-    sendTcpData(LogCommands::restartClient(userName_, computerName_, reason));
+    sendTcpData(net::LogCommands::restartClient(userName_, computerName_, reason));
     exceptionLog_.writeTraceLog(traceRing());
     // The restart script waits 6 more seconds and starts the program again; the shell waits
     // first, so that this process has ended before.

@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "net/CommandText.h"
+#include "net/LogCommands.h"
 
 namespace rr::browse {
 
@@ -61,14 +62,7 @@ std::string passiveSwitchRequest() {
 }
 
 std::string failedAutologinReport(const ClientIdentity& id) {
-    return CommandBuilder("WRITELOGX")
-        .sub("WYB")
-        .raw("Autologin doesnt work (")
-        .raw(id.userName)
-        .raw(",")
-        .raw(id.computerName)
-        .raw(")")
-        .str();
+    return net::LogCommands::autologinDoesntWork(id.userName, id.computerName);
 }
 
 } // namespace rr::browse

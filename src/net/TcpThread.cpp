@@ -17,6 +17,7 @@
 #include "common/Trace.h"
 #include "net/Cipher.h"
 #include "net/Frame.h"
+#include "net/LogCommands.h"
 
 namespace rr::net {
 
@@ -522,8 +523,8 @@ long TTCPThread::readData(int fd) {
         break;
     }
     if (want > kMaxReceiveBody) {
-        sendData("WRITELOG  ERROR: too much data received (" + std::to_string(total) + " /  " +
-                 std::to_string(want) + ")");
+        sendData(
+            LogCommands::tooMuchDataReceived(static_cast<long long>(total), static_cast<long long>(want)));
     } else if (total == want) {
         cryptBuffer(buf, key, kHeaderSize + want);
         buf[0] = '0';

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace rr::app {
+namespace rr::net {
 
 class LogCommands {
 public:
@@ -73,4 +73,4 @@ public:
     static std::string usedControlBlocks(int used, int total);
 };
 
-} // namespace rr::app
+} // namespace rr::net

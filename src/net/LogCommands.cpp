@@ -1,6 +1,6 @@
-#include "app/LogCommands.h"
+#include "net/LogCommands.h"
 
-namespace rr::app {
+namespace rr::net {
 
 namespace {
 std::string join(std::string_view prefix, std::initializer_list<std::string_view> parts) {
@@ -38,4 +38,4 @@ std::string LogCommands::usedControlBlocks(int used, int total) {
     return join(kUsedControlBlocks, {std::to_string(used), " / ", std::to_string(total)});
 }
 
-} // namespace rr::app
+} // namespace rr::net

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/LogCommands.h"
+#include "net/LogCommands.h"
 
-using rr::app::LogCommands;
+using rr::net::LogCommands;
 
 TEST(LogCommands, ComposedTextsAsTheServerReadsThem) {
     const struct {
