@@ -56,7 +56,7 @@ protected:
     rr::test::FakeClock clock;
     rr::net::ConnectionLink link;
     rr::test::FakeEventSink sink;
-    rr::net::TProcessMessagesThread queue{sink, false};
+    rr::net::TProcessMessagesThread queue{sink, false, nullptr, clock};
     rr::test::FakeSender sender;
     rr::net::Dispatcher dispatcher{queue, link, sender, clock};
     rr::test::FakeSettings settings;
@@ -230,6 +230,8 @@ TEST_F(SupervisorTest, KeysFromTheServer) {
 
 TEST_F(SupervisorTest, ThreadLivenessAndTooManyThreads) {
     connect();
+    // The queue's live sign was set at construction on the same clock; 11 s later it is stale.
+    clock.advanceSeconds(11);
     link.touchTcpAction(clock.now() - std::chrono::seconds(91));
     std::vector<std::string> logged;
     sup.threadErrorLog = [&](const std::string& l) { logged.push_back(l); };
