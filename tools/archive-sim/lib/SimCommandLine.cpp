@@ -21,6 +21,8 @@ std::string SimCommandLine::usage() {
            "  --no-greeting       send no \"020 zt\" greeting line before the first frame\n"
            "  --getalive SECONDS  ask every client for a keep-alive this often (default: never)\n"
            "  --verbose           log every frame (passwords, tokens and keys masked)\n"
+           "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
+           "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -78,6 +80,10 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             cl.options.greeting.clear();
         } else if (name == "--getalive") {
             if (number(0, 86400, n)) cl.options.getAliveInterval = std::chrono::seconds(n);
+        } else if (name == "--generate-folders") {
+            if (number(0, 1000000, n)) cl.generateFolders = static_cast<std::size_t>(n);
+        } else if (name == "--generate-reports") {
+            if (number(0, 1000000, n)) cl.generateReports = static_cast<std::size_t>(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
         } else {

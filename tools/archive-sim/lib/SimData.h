@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SimArchive.h"
+
 namespace rr::sim {
 
 struct SimUser {
@@ -47,6 +49,7 @@ struct SimData {
     std::string textDate = "2024-01-01";
     std::string updateProgramVersion = "1.0.0.0";
     std::filesystem::path folder; // the data folder (reports live below folder / "folders")
+    SimArchive archive;           // the folders and reports it publishes
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;
