@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <functional>
 
 namespace rr::ui {
 
@@ -28,36 +29,51 @@ QPixmap sign(bool expanded) {
     return pm;
 }
 
-// A sheet of paper with a folded corner and a label in the given colour.
-QPixmap document(QColor color, const QString& label) {
-    QPixmap pm = blank(32, 32);
+// The grid icons are drawn at the size they are shown in (a 32-pixel column less 8 pixels on each
+// side, a 24-pixel row less 2 pixels above and below): a sheet of paper with a folded corner.
+constexpr int kIconW = 16;
+constexpr int kIconH = 20;
+
+QPixmap sheet(const std::function<void(QPainter&)>& inside) {
+    QPixmap pm = blank(kIconW, kIconH);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF sheet({QPointF(6, 2), QPointF(21, 2), QPointF(27, 8), QPointF(27, 30), QPointF(6, 30)});
-    p.setPen(QPen(QColor(90, 91, 93), 1));
+    const QPolygon outline({QPoint(1, 0), QPoint(10, 0), QPoint(15, 5), QPoint(15, 19), QPoint(1, 19)});
+    p.setPen(QColor(90, 91, 93));
     p.setBrush(Qt::white);
-    p.drawPolygon(sheet);
-    p.drawLine(QPointF(21, 2), QPointF(21, 8));
-    p.drawLine(QPointF(21, 8), QPointF(27, 8));
-    if (!label.isEmpty()) {
-        p.fillRect(QRectF(2, 14, 28, 11), color);
-        p.setPen(Qt::white);
-        QFont f("Arial");
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(2, 14, 28, 11), Qt::AlignCenter, label);
-    }
+    p.drawPolygon(outline);
+    p.drawLine(10, 0, 10, 5);
+    p.drawLine(10, 5, 15, 5);
+    inside(p);
     return pm;
 }
 
+// A red band across the sheet: the PDF file.
+QPixmap pdf() {
+    return sheet([](QPainter& p) {
+        p.fillRect(QRect(2, 9, 13, 6), QColor(192, 0, 0));
+        p.setPen(Qt::white);
+        p.drawLine(4, 12, 12, 12);
+    });
+}
+
+// A green grid on the sheet: the spreadsheet.
+QPixmap spreadsheet() {
+    return sheet([](QPainter& p) {
+        p.setPen(QColor(0, 128, 0));
+        p.drawRect(3, 7, 10, 10);
+        p.drawLine(3, 10, 13, 10);
+        p.drawLine(3, 13, 13, 13);
+        p.drawLine(8, 7, 8, 17);
+    });
+}
+
+// Blue lines of text on the sheet: the text viewer.
 QPixmap viewer() {
-    QPixmap pm = document(Qt::transparent, {});
-    QPainter p(&pm);
-    p.setPen(QColor(0, 0, 160));
-    for (int y = 12; y <= 26; y += 4)
-        p.drawLine(9, y, 24, y);
-    return pm;
+    return sheet([](QPainter& p) {
+        p.setPen(QColor(0, 0, 160));
+        for (int y = 7; y <= 16; y += 3)
+            p.drawLine(3, y, 12, y);
+    });
 }
 
 // A ring of 15 dots; the frame's dot and the two behind it are dark.
@@ -89,12 +105,12 @@ const QPixmap& BrowsePictures::imgCollapsed() {
 }
 
 const QPixmap& BrowsePictures::imgPDF() {
-    static const QPixmap pm = document(QColor(192, 0, 0), "PDF");
+    static const QPixmap pm = pdf();
     return pm;
 }
 
 const QPixmap& BrowsePictures::imgCSV() {
-    static const QPixmap pm = document(QColor(0, 128, 0), "XLS");
+    static const QPixmap pm = spreadsheet();
     return pm;
 }
 
