@@ -101,8 +101,8 @@ struct ListPage : browse::ReportListView {
     ui::ReportTableModel model;
 };
 
-// 100 000 folders of one company in groups of 500, in chunks of at most 999 records and 32 000
-// bytes, as the server sends them: "S", "N" ..., then an empty "E".
+// 100 000 folders of one company in groups of 500, in chunks of at most 999 records and 60 000
+// bytes, as the simulator sends them: "S", "N" ..., then an empty "E".
 const std::vector<std::string>& folderChunks() {
     static const std::vector<std::string> chunks = [] {
         std::vector<std::string> out;
@@ -123,7 +123,7 @@ const std::vector<std::string>& folderChunks() {
                               i % 3 ? "P" : "L",
                               {}};
             const std::size_t size = test::folderRecord(r, false).size();
-            if (!batch.empty() && (batch.size() == 999 || bytes + size > 32000)) flush(out.empty());
+            if (!batch.empty() && (batch.size() == 999 || bytes + size > 60000)) flush(out.empty());
             batch.push_back(r);
             bytes += size;
         }
@@ -149,7 +149,7 @@ const std::vector<std::string>& reportChunks() {
                               i % 4 ? "N" : "Y",
                               1 + i % 400};
             const std::size_t size = test::reportRecord(r).size();
-            if (!batch.empty() && (batch.size() == 999 || bytes + size > 32000)) {
+            if (!batch.empty() && (batch.size() == 999 || bytes + size > 60000)) {
                 out.push_back(test::reportChunk(out.empty() ? 'S' : 'N', batch));
                 batch.clear();
                 bytes = 0;

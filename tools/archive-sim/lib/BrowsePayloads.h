@@ -47,9 +47,10 @@ struct FolderInformation {
 
 class BrowsePayloads {
 public:
-    // Chunks stay below this many bytes (and 999 records, the 3-digit count), so a long answer
-    // comes in many frames as from the real server.
-    static constexpr std::size_t kChunkBytes = 32000;
+    // A chunk holds at most 999 records (its count has 3 digits) and stays below this many bytes
+    // (a frame's body holds at most 63995), so a long answer comes in many frames as from the real
+    // server: 20000 folders in 21 chunks.
+    static constexpr std::size_t kChunkBytes = 60000;
     static constexpr std::size_t kMaxRecords = 999;
 
     static FolderRequest readFolderRequest(std::string_view commandText);

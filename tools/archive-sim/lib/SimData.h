@@ -1,6 +1,7 @@
 // What the simulated server knows: users with their passwords and companies, the values it hands
 // out with "SETVALUE  ", and its own identity. Loaded from a data folder of tab-separated files
-// (users.tsv, companies.tsv, values.tsv; see docs/archive-sim.md) or filled in code by tests.
+// (users.tsv, companies.tsv, values.tsv, and for the archive folders.tsv, reports.tsv and the
+// report files; see docs/archive-sim.md) or filled in code by tests.
 // Read-only while the server runs.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowsePayloads.h"
 #include "SimFixture.h"
 
 namespace rr::sim::test {
@@ -217,7 +218,7 @@ TEST_F(SimBrowseLarge, TwentyThousandFoldersComeInManyChunks) {
         const FolderChunk chunk = readFolders(chunks[i], 'F');
         EXPECT_EQ(chunk.flag, i == 0 ? 'S' : i + 1 == chunks.size() ? 'E' : 'N');
         EXPECT_LE(chunk.records.size(), 999u);
-        EXPECT_LE(chunks[i].size(), 20u + 8u + 32000u);
+        EXPECT_LE(chunks[i].size(), 20u + 8u + BrowsePayloads::kChunkBytes);
         records += chunk.records.size();
     }
     EXPECT_EQ(records, 20004u);
