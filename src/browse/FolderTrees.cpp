@@ -52,6 +52,11 @@ void FolderTrees::attach(core::Registry& registry) {
     });
 }
 
+void FolderTrees::onLoggedIn() {
+    // The logoff emptied the trees; a page left in front would stay empty until refreshed.
+    if (activePage_) requestFolders(*activePage_);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The pages
 

@@ -33,6 +33,8 @@ public:
     // core::Feature
     std::string_view name() const override { return "folders"; }
     void attach(core::Registry& registry) override;
+    // A login (again) with a folder page in front: that page asks for its tree, as if shown.
+    void onLoggedIn() override;
 
     // --- the pages ---
     // tsFolderViewShow, tsDateViewShow, tsNameViewShow: the page became the active page.

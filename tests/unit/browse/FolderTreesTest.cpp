@@ -277,9 +277,13 @@ TEST_F(FolderTreesTest, SessionEventsEmptyTheTreesAndAskAgainForThePageInFront) 
     session.used = "002";
     session.emit(SessionEvent::CompanyChanged);
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{"RIRORIDI  GETFOLDERSOLA             002F"});
+    // A new login with the page still in front asks for its tree again.
+    h.loggedIn();
+    EXPECT_EQ(h.sender.sent.size(), 2u);
     trees.pageLeft();
     session.emit(SessionEvent::CompanyChanged);
-    EXPECT_EQ(h.sender.sent.size(), 1u);
+    h.loggedIn();
+    EXPECT_EQ(h.sender.sent.size(), 2u);
 }
 
 TEST_F(FolderTreesTest, BrokenRecordEndsItsChunkAndTheRecordsBeforeItStay) {
