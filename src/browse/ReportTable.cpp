@@ -13,6 +13,8 @@ void ReportTable::clear() {
     order_.clear();
     shown_.clear();
     published_ = 0;
+    sortColumn_ = -1;
+    descending_ = false;
 }
 
 void ReportTable::append(ReportRow&& row) {

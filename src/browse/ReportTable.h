@@ -41,7 +41,8 @@ public:
         ColPageCount = 10
     };
 
-    // Empties the list (the grid cut to its header row); sort and filter stay.
+    // Empties the list (the grid cut to its header row). The filter stays; the sort goes: a new list
+    // comes in the server's order, and the next click on "Published" sorts it ascending.
     void clear();
     // Adds a row behind the others. It is shown after publish().
     void append(ReportRow&& row);

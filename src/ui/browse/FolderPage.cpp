@@ -184,6 +184,9 @@ void FolderPage::hideEvent(QHideEvent* event) {
 
 void FolderPage::onHeaderClicked(int column) {
     lists_.sgReportsHeaderClick(page_, column);
+}
+
+void FolderPage::showSortIndicator() {
     QHeaderView* header = grid_->horizontalHeader();
     const ReportTable& t = lists_.table(page_);
     // Only "Published" has an order: the other columns show no arrow.
@@ -226,6 +229,7 @@ void FolderPage::listAboutToReset() {
 
 void FolderPage::listReset() {
     gridModel_->endReset();
+    showSortIndicator();
 }
 
 void FolderPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {

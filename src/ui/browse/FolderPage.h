@@ -72,6 +72,7 @@ protected:
 
 private:
     void onHeaderClicked(int column);
+    void showSortIndicator();
 
     browse::ListPage page_;
     browse::FolderTrees& trees_;

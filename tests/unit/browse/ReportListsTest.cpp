@@ -208,6 +208,11 @@ TEST_F(ReportListsTest, HeaderClicksSortOnlyThePublishedColumn) {
     // A later chunk appends behind the sorted rows.
     answer(test::reportChunk('N', {rec("e", 999)}));
     EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"b", "c", "a", "d", "e"}));
+    // A new list comes unsorted; the next click sorts it ascending again.
+    answer(test::reportChunk('S', {rec("y", 2), rec("x", 1)}));
+    EXPECT_EQ(lists.table(ListPage::Folder).sortColumn(), -1);
+    lists.sgReportsHeaderClick(ListPage::Folder, 6);
+    EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(ReportListsTest, FilterNarrowsTheShownRowsWithoutARequest) {
