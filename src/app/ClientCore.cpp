@@ -61,10 +61,12 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     net::ConnectionFactory factory = config_.connectionFactory;
     if (!factory) {
         factory = [this](const std::string& host, int port, net::ConnectionType type, int generation) {
+            net::TcpThreadOptions options;
+            options.keyMask = keyMask_;
             return net::makeTcpConnection(
                 host, port, type, generation, *queue_, sink_, link_, clock_,
                 [this](std::string line) { exceptLog(line); },
-                [this](std::string line) { exceptionLog_.threadError(line); });
+                [this](std::string line) { exceptionLog_.threadError(line); }, std::move(options));
         };
     }
     supervisor_ = std::make_unique<net::Supervisor>(timers_, clock_, link_, *queue_, *dispatcher_, *settings_,

@@ -39,9 +39,11 @@ private:
 class TcpConnection final : public Connection {
 public:
     TcpConnection(const std::string& host, int port, ConnectionType type, int generation,
-                  TProcessMessagesThread& queue, EventSink& sink, ConnectionLink& link, const Clock& clock)
+                  TProcessMessagesThread& queue, EventSink& sink, ConnectionLink& link, const Clock& clock,
+                  TcpThreadOptions options)
         : sink_(sink, generation), generation_(generation),
-          thread_(std::make_unique<TTCPThread>(host, port, type, queue, sink_, link, clock)) {}
+          thread_(std::make_unique<TTCPThread>(host, port, type, queue, sink_, link, clock,
+                                               std::move(options))) {}
     ~TcpConnection() override { thread_.reset(); } // joins before the sink goes
     void sendData(std::string_view text, std::string_view key) override { thread_->sendData(text, key); }
     void setCkey(std::string key) override { thread_->setCkey(std::move(key)); }
@@ -68,8 +70,10 @@ std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port,
                                               int generation, TProcessMessagesThread& queue, EventSink& sink,
                                               ConnectionLink& link, const Clock& clock,
                                               std::function<void(std::string)> exceptLog,
-                                              std::function<void(std::string)> logLine) {
-    auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock);
+                                              std::function<void(std::string)> logLine,
+                                              TcpThreadOptions options) {
+    auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock,
+                                             std::move(options));
     c->setHooks(std::move(exceptLog), std::move(logLine));
     return c;
 }
