@@ -57,6 +57,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     if (keyMask_.empty()) keyMask_ = std::string(net::kDefaultKeyMask);
 
     queue_ = std::make_unique<net::TProcessMessagesThread>(sink_);
+    queue_->setLogLine([this](const std::string& line) { exceptLog(line); });
     dispatcher_ = std::make_unique<net::Dispatcher>(*queue_, link_, *this, clock_);
     net::ConnectionFactory factory = config_.connectionFactory;
     if (!factory) {

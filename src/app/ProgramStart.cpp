@@ -20,9 +20,9 @@ ProgramStart ProgramStart::prepare(const std::vector<std::string>& args, std::fi
     if (programFile.empty()) programFile = InstanceCounter::ownProgramFile();
     auto counter = std::make_shared<InstanceCounter>(programFile);
     const std::string user = getUserName();
+    // The base folder is made by the start-up's folder step: "-v" writes the version file beside
+    // the program and touches nothing else.
     const Paths paths = Paths::derive(home, programFile, user);
-    std::error_code ec;
-    std::filesystem::create_directories(paths.baseFolder, ec);
 
     ProgramStart p;
     p.settings = std::make_unique<IniSettings>(paths.settingsFile, [counter] { return counter->count(); });
