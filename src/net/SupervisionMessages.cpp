@@ -1,5 +1,6 @@
 #include "net/SupervisionMessages.h"
 
+#include "common/Charset.h"
 #include "common/Text.h"
 #include "net/CommandText.h"
 
@@ -9,8 +10,8 @@ std::string greetingText(const GreetingFacts& f) {
     return CommandBuilder("INITC")
         .raw("REP")
         .text(f.version, 13)
-        .text(f.computerName, 32)
-        .text(f.userName, 32)
+        .bytes(toWindows1252(f.computerName), 32)
+        .bytes(toWindows1252(f.userName), 32)
         .number(f.listenPort, 5)
         .text(f.volumeSerial, 12)
         .text(f.token, 12)

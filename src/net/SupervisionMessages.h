@@ -9,8 +9,8 @@ namespace rr::net {
 
 struct GreetingFacts {
     std::string version;      // 13 characters
-    std::string computerName; // padded to 32
-    std::string userName;     // padded to 32
+    std::string computerName; // UTF-8; sent in Windows-1252, padded to 32 bytes
+    std::string userName;     // UTF-8; sent in Windows-1252, padded to 32 bytes
     int listenPort = 0;       // zero-filled to 5
     std::string volumeSerial; // padded to 12
     std::string token;        // padded to 12, blanks when none
