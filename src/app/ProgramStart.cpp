@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/MachineFacts.h"
 #include "common/Process.h"
+#include "common/Text.h"
 
 namespace rr::app {
 
@@ -50,7 +51,7 @@ int ProgramStart::exitCodeBeforeRun() const {
         return 0;
     case Startup::Outcome::BadArguments:
         for (const auto& e : startup->options().errors)
-            std::fprintf(stderr, "riroridi: %s\n", e.c_str());
+            std::fprintf(stderr, "riroridi: %s\n", escapeControls(e).c_str());
         return 2;
     case Startup::Outcome::SelfUpdate:
         std::fputs("riroridi: the self-update takeover is not available in this version\n", stderr);
