@@ -34,6 +34,23 @@ HostPort parseRequestServer(std::string_view commandText) {
     return HostPort{f.fieldFrom(19), static_cast<int>(port)};
 }
 
+NewServerIP parseNewServerIP(std::string_view value) {
+    NewServerIP r;
+    if (value.size() <= 15) return r;
+    const std::string_view date = value.substr(0, 10);
+    r.dateText = std::string(date);
+    if (date[4] != '-' || date[7] != '-' || !isDigits(date.substr(0, 4)) || !isDigits(date.substr(5, 2)) ||
+        !isDigits(date.substr(8, 2))) {
+        r.kind = NewServerIP::Kind::UnreadableDate;
+        return r;
+    }
+    r.kind = NewServerIP::Kind::Address;
+    r.dueDate = static_cast<int>(toIntOr(date.substr(0, 4), 0) * 10000 + toIntOr(date.substr(5, 2), 0) * 100 +
+                                 toIntOr(date.substr(8, 2), 0));
+    r.host = trim(value.substr(10, 64));
+    return r;
+}
+
 HostPort parseChangeServer(std::string_view parameter) {
     const FieldReader f(parameter);
     const auto port = f.numberOr(1, 5, -1);

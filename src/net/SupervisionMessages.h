@@ -34,6 +34,20 @@ struct HostPort {
 // for "OFF"; a port that is not a number gives an empty result too.
 HostPort parseRequestServer(std::string_view commandText);
 
+// The setting `newServerIP` (a server address announced for a day): positions 1-10 the date
+// "yyyy-mm-dd", 11-74 the host. Safe on any text.
+struct NewServerIP {
+    enum class Kind {
+        None,           // 15 characters or fewer: no announcement
+        UnreadableDate, // positions 1-10 are no date of that form
+        Address,
+    } kind = Kind::None;
+    std::string dateText; // positions 1-10 as they stand
+    int dueDate = 0;      // yyyymmdd
+    std::string host;     // positions 11-74, trimmed (may be empty)
+};
+NewServerIP parseNewServerIP(std::string_view setting);
+
 // "CHNGSERV  ": parameter = positions 11 to the end: port (5) and host; "::ffff:" before an IPv4
 // address is dropped.
 HostPort parseChangeServer(std::string_view parameter);

@@ -142,23 +142,17 @@ void Supervisor::forgetMain() {
 }
 
 void Supervisor::applyNewServerIP() {
-    const std::string value = settings_.readSetting("newServerIP", SettingsStore::kRunningCount);
-    if (value.size() <= 15) return;
-    const std::string date = value.substr(0, 10);
-    // yyyy-mm-dd; a date that cannot be read leaves the list as it is.
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !isDigits(date.substr(0, 4)) ||
-        !isDigits(date.substr(5, 2)) || !isDigits(date.substr(8, 2))) {
-        say("newServerIP: unreadable date \"" + date + "\" ignored");
-        return;
-    }
+    const NewServerIP announced =
+        parseNewServerIP(settings_.readSetting("newServerIP", SettingsStore::kRunningCount));
+    // A date that cannot be read leaves the list as it is.
+    if (announced.kind == NewServerIP::Kind::UnreadableDate)
+        say("newServerIP: unreadable date \"" + announced.dateText + "\" ignored");
+    if (announced.kind != NewServerIP::Kind::Address) return;
     const DateTime today = toLocal(clock_.now());
-    const int due = static_cast<int>(toInt(date.substr(0, 4)) * 10000 + toInt(date.substr(5, 2)) * 100 +
-                                     toInt(date.substr(8, 2)));
-    if (due > today.year * 10000 + today.month * 100 + today.day) return;
-    const std::string host = trim(value.substr(10, 64));
-    if (host.empty()) return;
+    if (announced.dueDate > today.year * 10000 + today.month * 100 + today.day) return;
+    if (announced.host.empty()) return;
     for (auto& e : config_.serverList)
-        e.host = connectAttempts_ == 3 ? config_.firstHost : host;
+        e.host = connectAttempts_ == 3 ? config_.firstHost : announced.host;
 }
 
 void Supervisor::ztconnect() {

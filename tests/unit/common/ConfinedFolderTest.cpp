@@ -55,7 +55,7 @@ TEST_F(ConfinedFolderTest, NamesThatCouldLeaveTheFolderAreRefused) {
         EXPECT_EQ(!ConfinedFolder::checkName(c.name).has_value(), c.accepted);
         const auto r = folder.writeFile(c.name, "data");
         EXPECT_EQ(r.ok, c.accepted) << r.reason;
-        if (!c.accepted) EXPECT_FALSE(r.reason.empty());
+        EXPECT_EQ(r.reason.empty(), c.accepted);
     }
     EXPECT_EQ(victim(), "untouched");
     EXPECT_EQ(AppTempHome::readFile(cache / "sub/file.txt"), "data");
