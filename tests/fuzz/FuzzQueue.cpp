@@ -31,8 +31,12 @@ const char* const kWords[] = {"ALIVE     ", "GETALIVE  ", "PRINTPCL  ", "PRTLABE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::net;
-    CountingSink sink;
-    TProcessMessagesThread queue(sink, false);
+    // One table for all inputs (setting up 10000 records costs more than an input): emptied again
+    // at the end of each input.
+    static CountingSink sink;
+    static TProcessMessagesThread queue(sink, false);
+    sink.posted.clear();
+    std::vector<int> stored;
     std::size_t taken = 0;
     for (std::size_t i = 0; i + 2 < size && i < 3000; i += 3) {
         const std::uint8_t op = data[i] % 4;
@@ -43,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  : std::string(reinterpret_cast<const char*>(data) + i,
                                                                std::min<std::size_t>(10, size - i));
             const std::string frame = "000010099" + word;
-            queue.addMessage(frame.data(), frame.size(), code, word);
+            const int nr = queue.addMessage(frame.data(), frame.size(), code, word);
+            if (nr > 0) stored.push_back(nr);
         } else if (op == 2) {
             queue.dispatchPass();
         } else {
@@ -63,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(live + queue.doneCount() <= TProcessMessagesThread::kRecords);
         check(queue.classCount(1) == 0);
     }
-    queue.stop();
+    for (const int nr : stored)
+        queue.markDone(nr);
+    queue.dispatchPass();
+    for (int cls = 0; cls <= 3; ++cls)
+        check(queue.classCount(cls) == 0);
+    check(queue.doneCount() == 0);
     return 0;
 }

@@ -21,9 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)values.apply(m);
         } catch (const rr::ConversionError&) {
         }
-        const AliveMessage a = parseAlive(t, t.size() + 9);
-        values.apply(a);
-        if (a.serverVersion && a.serverVersion->size() > 13) std::abort();
+        // A keep-alive whose build is no number raises the same conversion error (the dispatcher
+        // hands it to the exception handler).
+        try {
+            const AliveMessage a = parseAlive(t, t.size() + 9);
+            values.apply(a);
+            if (a.serverVersion && a.serverVersion->size() > 13) std::abort();
+        } catch (const rr::ConversionError&) {
+        }
     }
     return 0;
 }
