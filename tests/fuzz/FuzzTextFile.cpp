@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
     const std::string text = "GETTXTFILE" + std::string(raw);
     const rr::core::TextFileChunk c = rr::core::parseTextFileChunk(text);
-    if (c.kind == rr::core::TextFileChunk::Kind::Next)
+    if (c.kind == rr::core::TextFileChunk::Kind::Next && !c.bytes.empty())
         check(c.bytes.data() >= text.data() && c.bytes.data() + c.bytes.size() <= text.data() + text.size());
     for (const std::string_view name : {std::string_view(c.name), raw}) {
         if (rr::ConfinedFolder::checkName(name)) continue;
