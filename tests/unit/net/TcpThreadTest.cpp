@@ -518,7 +518,7 @@ TEST_F(TcpThreadTest, SlowFrameWithinTheWaitArrivesWhole) {
 
 // An orderly end by the server is a lost connection at once, also in the middle of a frame.
 TEST_F(TcpThreadTest, ServerClosingInOrderIsReportedAtOnce) {
-    for (const std::string before : {std::string(), serverFrame(99, "GETALIVE  ").substr(0, 9)}) {
+    for (const std::string& before : {std::string(), serverFrame(99, "GETALIVE  ").substr(0, 9)}) {
         SCOPED_TRACE(before);
         options.stallTimeoutMs = 60000; // no stall can explain the loss
         options.laterTimeoutMs = 60000;
