@@ -45,6 +45,11 @@ TEST_F(IntegrationTest, FrameRightBehindAKeyChangeIsAnswered) {
 // a new key. The figures printed are the times measured; the connect timer adds its 1.5 s in the
 // program (here the test ticks it).
 TEST_F(IntegrationTest, StallAndOrderlyCloseAreLostAtOnceAndTheClientComesBack) {
+    // Without a greeting line the connection counts as established only after the first wait on
+    // the sockets (1 s): the slower case.
+    sim::SimOptions quiet;
+    quiet.greeting.clear();
+    sim = startSim(quiet);
     client = makeClient(sim->address());
     ASSERT_TRUE(client->connectAndKey());
     for (const bool stall : {true, false}) {
