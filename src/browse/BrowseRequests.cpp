@@ -1,5 +1,6 @@
 #include "browse/BrowseRequests.h"
 
+#include "common/Charset.h"
 #include "common/Text.h"
 #include "net/CommandText.h"
 
@@ -8,8 +9,8 @@ namespace rr::browse {
 std::string BrowseRequests::folders(std::string_view userId, std::string_view company, char view) {
     return net::CommandBuilder("RIRORIDI")
         .sub("GETFOLDERS")
-        .text(userId, 16)
-        .text(company, 3)
+        .bytes(toWindows1252(userId), 16)
+        .bytes(company, 3)
         .raw(std::string_view(&view, 1))
         .str();
 }
@@ -18,9 +19,10 @@ std::string BrowseRequests::reportList(std::string_view userId, std::string_view
                                        std::int64_t folderNr, char view, std::string_view folderCompany,
                                        std::string_view dateNode) {
     net::CommandBuilder b("RIRORIDI");
-    b.sub("GETREPLIST").text(userId, 16).text(company, 3).number(folderNr, 5);
-    b.raw(std::string_view(&view, 1)).text(folderCompany, 3);
-    if (view == 'D') b.text(dateNode, 10);
+    b.sub("GETREPLIST").bytes(toWindows1252(userId), 16).bytes(company, 3).number(folderNr, 5);
+    b.raw(std::string_view(&view, 1)).bytes(folderCompany, 3);
+    // The date goes back as the server sent it.
+    if (view == 'D') b.bytes(dateNode, 10);
     return std::move(b).str();
 }
 
@@ -28,11 +30,11 @@ std::string BrowseRequests::favoriteReportList(std::string_view userId, std::str
                                                std::string_view folderNr) {
     return net::CommandBuilder("RIRORIDI")
         .sub("GETREPLIST")
-        .text(userId, 16)
-        .text(company, 3)
+        .bytes(toWindows1252(userId), 16)
+        .bytes(company, 3)
         .raw(zeroPad(trimView(folderNr), 5))
         .raw("F")
-        .text(company, 3)
+        .bytes(company, 3)
         .str();
 }
 

@@ -1,5 +1,5 @@
-// The requests of the folder trees and report lists, each built field by field. Texts are padded,
-// never cut; numbers zero-filled.
+// The requests of the folder trees and report lists, each built field by field. Texts travel in the
+// server character set, padded by bytes, never cut; numbers zero-filled.
 #pragma once
 
 #include <cstdint>

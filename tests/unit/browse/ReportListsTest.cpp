@@ -94,6 +94,11 @@ TEST_F(ReportListsTest, RequestLayouts) {
     EXPECT_EQ(h.sender.sent[0].size(), 48u);
     EXPECT_EQ(h.sender.sent[3].size(), 48u);
     EXPECT_EQ(lists.listPage(), ListPage::Favorites);
+    // A user id with a Nordic letter travels in the server's character set: one byte, 16 in all.
+    session.user = "S\xC3\x98REN";
+    session.used.clear();
+    selectFolder();
+    EXPECT_EQ(h.sender.sent.back(), "RIRORIDI  GETREPLISTS\xD8REN           00100017F001");
 }
 
 TEST_F(ReportListsTest, ChunksAccumulateUntilTheNextStart) {
