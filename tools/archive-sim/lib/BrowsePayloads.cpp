@@ -2,8 +2,6 @@
 
 #include "ServerPayloads.h"
 #include "WireText.h"
-#include "common/Text.h"
-#include "net/CommandText.h"
 
 namespace rr::sim {
 
@@ -47,27 +45,29 @@ std::vector<std::string> chunked(std::string_view sub, const std::vector<std::st
 
 } // namespace
 
-FolderRequest BrowsePayloads::readFolderRequest(std::string_view text) {
-    const net::FieldReader r(text);
+std::size_t BrowsePayloads::requestLength(std::string_view sub, std::string_view text) {
+    if (sub == "GETFOLDERS") return 40;
+    return fieldAt(text, 45, 1) == "D" ? 58 : 48; // the date view adds its date node
+}
+
+FolderRequest BrowsePayloads::readFolderRequest(std::string_view t) {
     FolderRequest q;
-    q.user = r.field(21, 16);
-    q.company = r.field(37, 3);
-    const std::string_view v = r.raw(40, 1);
+    q.user = unpadded(fieldAt(t, 21, 16));
+    q.company = unpadded(fieldAt(t, 37, 3));
+    const std::string_view v = fieldAt(t, 40, 1);
     q.view = v.empty() ? '\0' : v[0];
     return q;
 }
 
-ReportListRequest BrowsePayloads::readReportListRequest(std::string_view text) {
-    const net::FieldReader r(text);
+ReportListRequest BrowsePayloads::readReportListRequest(std::string_view t) {
     ReportListRequest q;
-    q.user = r.field(21, 16);
-    q.company = r.field(37, 3);
-    const std::string nr = r.field(40, 5);
-    q.folderNr = isDigits(nr) ? toIntOr(nr, -1) : -1;
-    const std::string_view v = r.raw(45, 1);
+    q.user = unpadded(fieldAt(t, 21, 16));
+    q.company = unpadded(fieldAt(t, 37, 3));
+    q.folderNr = digitsOr(fieldAt(t, 40, 5), -1);
+    const std::string_view v = fieldAt(t, 45, 1);
     q.view = v.empty() ? '\0' : v[0];
-    q.folderCompany = r.field(46, 3);
-    q.date = std::string(r.raw(49, 10));
+    q.folderCompany = unpadded(fieldAt(t, 46, 3));
+    q.date = std::string(fieldAt(t, 49, 10));
     return q;
 }
 

@@ -53,6 +53,8 @@ public:
     static constexpr std::size_t kChunkBytes = 60000;
     static constexpr std::size_t kMaxRecords = 999;
 
+    // The length of a request's layout: GETFOLDERS 40; GETREPLIST 48, 58 for the date view.
+    static std::size_t requestLength(std::string_view sub, std::string_view commandText);
     static FolderRequest readFolderRequest(std::string_view commandText);
     static ReportListRequest readReportListRequest(std::string_view commandText);
 

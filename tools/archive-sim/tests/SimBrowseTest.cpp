@@ -227,13 +227,20 @@ TEST_F(SimBrowseLarge, TwentyThousandFoldersComeInManyChunks) {
     EXPECT_EQ(readReports(reports[0]).size(), 3u);
 }
 
-TEST_F(SimBrowse, NoAnswerBeforeALogin) {
+TEST_F(SimBrowse, NoAnswerBeforeALoginAndARefusalForAShiftedField) {
     RawClient c(sim->port());
     c.handshake();
     c.send("RIRORIDI  GETFOLDERS" + pad("DEMO", 16) + "001F");
     c.send("GETVALUES ");
     // The next frame is the values answer: the folder request got none.
     EXPECT_EQ(c.frame().text().substr(0, 10), "SETVALUE  ");
+
+    RawClient d(sim->port());
+    login(d, "DEMO", "demo");
+    d.send("RIRORIDI  GETREPLIST" + pad("DEMO", 16) + "001" + "00202" + "D" + "001"); // no date node
+    const auto refused = d.frame();
+    EXPECT_EQ(refused.code(), "100");
+    EXPECT_EQ(refused.text(), "RIRORIDI  004Request of 48 characters, 58 expected");
 }
 
 } // namespace
