@@ -4,7 +4,8 @@
 
 namespace rr::print {
 
-std::optional<std::filesystem::path> imageFilePath(const std::filesystem::path& folder, std::string_view name) {
+std::optional<std::filesystem::path> imageFilePath(const std::filesystem::path& folder,
+                                                   std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
         return std::nullopt;
     if (name == "." || name == "..") return std::nullopt;

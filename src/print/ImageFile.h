@@ -10,6 +10,7 @@
 namespace rr::print {
 
 // folder / name when name is one plain file name inside folder.
-std::optional<std::filesystem::path> imageFilePath(const std::filesystem::path& folder, std::string_view name);
+std::optional<std::filesystem::path> imageFilePath(const std::filesystem::path& folder,
+                                                   std::string_view name);
 
 } // namespace rr::print

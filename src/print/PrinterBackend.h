@@ -20,8 +20,8 @@ public:
     virtual std::vector<std::string> printers() = 0;
     // Opens a document on the named printer (a name of printers()). Throws PrintFailure.
     virtual std::unique_ptr<RawDocument> beginRaw(const std::string& printer, const std::string& title) = 0;
-    virtual std::unique_ptr<GraphicalDocument> beginPages(const std::string& printer, const std::string& title,
-                                                          bool landscape) = 0;
+    virtual std::unique_ptr<GraphicalDocument> beginPages(const std::string& printer,
+                                                          const std::string& title, bool landscape) = 0;
     // True when every name is a printer (an output folder takes any name): a name that is not in
     // printers() is then used as it stands.
     virtual bool acceptsAnyPrinter() const { return false; }

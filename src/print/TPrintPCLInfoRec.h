@@ -9,10 +9,10 @@
 namespace rr::print {
 
 struct TPrintPCLInfoRec {
-    std::string orderText;   // order number as received (10 digits)
-    std::string clientId;    // the client number of the login (3 characters)
-    std::string orientation; // "P" portrait, "L" landscape, "X" raw image placement
-    std::string boldFont;    // "Y": the base font is bold
+    std::string orderText;          // order number as received (10 digits)
+    std::string clientId;           // the client number of the login (3 characters)
+    std::string orientation;        // "P" portrait, "L" landscape, "X" raw image placement
+    std::string boldFont;           // "Y": the base font is bold
     std::int32_t image1Size = 0;    // expected size in bytes of background image 1
     std::int32_t image2Size = 0;    // ... of background image 2
     std::int32_t formImageSize = 0; // ... of the form image
@@ -35,7 +35,7 @@ struct TPrintPCLInfoRec {
     std::string text50; // the text fields of the message, trimmed; stored, not printed
     std::string text32;
     std::string text16;
-    std::int32_t jobNumberValue = 0; // page jobs: the job number; label jobs: the arrival time
+    std::int64_t jobNumberValue = 0; // page jobs: the job number; label jobs: the arrival time
     std::int32_t fontSize = 0;       // points
     std::int32_t topMargin = 0;      // 1/1200 inch
     std::int32_t leftMargin = 0;

@@ -14,7 +14,8 @@ namespace {
 // The bytes go to a temporary file that becomes the document at its end.
 class FileRawDocument final : public RawDocument {
 public:
-    explicit FileRawDocument(fs::path target) : target_(std::move(target)), temp_(target_.string() + ".part") {
+    explicit FileRawDocument(fs::path target)
+        : target_(std::move(target)), temp_(target_.string() + ".part") {
         out_.open(temp_, std::ios::binary | std::ios::trunc);
         if (!out_) throw PrintFailure("cannot create " + temp_.string());
     }
@@ -68,7 +69,8 @@ fs::path FilePrinterBackend::printerFolder(const std::string& printer) const {
     return folder_ / folderName(printer);
 }
 
-fs::path FilePrinterBackend::nextFile(const std::string& printer, const std::string& title, const char* extension) {
+fs::path FilePrinterBackend::nextFile(const std::string& printer, const std::string& title,
+                                      const char* extension) {
     const fs::path dir = printerFolder(printer);
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -83,11 +85,13 @@ fs::path FilePrinterBackend::nextFile(const std::string& printer, const std::str
     }
 }
 
-std::unique_ptr<RawDocument> FilePrinterBackend::beginRaw(const std::string& printer, const std::string& title) {
+std::unique_ptr<RawDocument> FilePrinterBackend::beginRaw(const std::string& printer,
+                                                          const std::string& title) {
     return std::make_unique<FileRawDocument>(nextFile(printer, title, ".prn"));
 }
 
-std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::string&, const std::string&, bool) {
+std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::string&, const std::string&,
+                                                                  bool) {
     throw PrintFailure("pages are not written yet");
 }
 

@@ -29,7 +29,8 @@ public:
     // The folder of a printer name.
     std::filesystem::path printerFolder(const std::string& printer) const;
     // A new file name in the printer's folder: title (made safe) + "-" + a running number + extension.
-    std::filesystem::path nextFile(const std::string& printer, const std::string& title, const char* extension);
+    std::filesystem::path nextFile(const std::string& printer, const std::string& title,
+                                   const char* extension);
 
 private:
     std::filesystem::path folder_;
