@@ -57,6 +57,11 @@ public:
 
 private:
     struct State;
+    void printImage(const std::string& file);
+    void newPage();
+    void restoreBaseFont();
+    void report(std::string_view prefix, const std::string& file);
+
     RenderContext ctx_;
     std::unique_ptr<State> state_;
 };
