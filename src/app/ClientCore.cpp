@@ -5,6 +5,7 @@
 #include "app/ExceptionReport.h"
 #include "app/ExceptionUpload.h"
 #include "app/FallbackTokenStore.h"
+#include "app/Features.h"
 #include "app/StartupFiles.h"
 #include "common/DateTime.h"
 #include "common/Files.h"
@@ -12,6 +13,10 @@
 #include "common/Process.h"
 #include "common/Text.h"
 #include "common/Trace.h"
+#include "core/ConnectionCommands.h"
+#include "core/KeepAlive.h"
+#include "core/TextFileTransfer.h"
+#include "core/ValueCommands.h"
 #include "net/Cipher.h"
 #include "net/CommandText.h"
 #include "net/Frame.h"
@@ -22,43 +27,63 @@ namespace rr::app {
 namespace {
 constexpr const char* kSource = "ztcommon-procs";
 
-struct TimerSetting {
-    TimerId id;
-    int intervalMs;
-    bool enabled;
-};
-
 int randomBetween(int lo, int hi) {
     static thread_local std::mt19937 rng{std::random_device{}()};
     return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
+
+net::Supervisor::Config supervisorConfig(const ServerList& list) {
+    net::Supervisor::Config c;
+    for (const auto& e : list.entries())
+        c.serverList.push_back(net::HostPort{e.host, e.port});
+    c.serverIndex = list.serverIndex();
+    c.firstHost = list.entry(1).host;
+    return c;
+}
 } // namespace
 
-ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientConfig config,
-                       TimerControl& timers, net::EventSink& sink, browse::SessionView& view,
+ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientPlatform platform,
+                       TimerService& timers, net::EventSink& sink, core::ClientView& view, Front front,
                        const Clock& clock)
-    : config_(std::move(config)), options_(startup.options()), instance_(startup.instance()),
+    : platform_(std::move(platform)), options_(startup.options()), instance_(startup.instance()),
       userName_(startup.userName()), computerName_(startup.computerName()),
-      lastExLogDelete_(startup.lastExLogDelete()), timers_(timers), sink_(sink), view_(view), clock_(clock),
-      paths_(startup.paths()), settings_(std::move(settings)), serverList_(startup.serverList()),
-      exceptionLog_(paths_.exceptionLog, paths_.threadErrorLog) {
-    if (!config_.launcher)
-        config_.launcher = [](const auto& p, const auto& a, const auto& l) {
+      lastExLogDelete_(startup.lastExLogDelete()), sink_(sink), view_(view), clock_(clock),
+      timers_(timers, [this](const std::exception& e) { appException(e.what()); }), paths_(startup.paths()),
+      settings_(std::move(settings)), serverList_(startup.serverList()),
+      exceptionLog_(paths_.exceptionLog, paths_.threadErrorLog), liveness_(clock.now()) {
+    if (!platform_.launcher)
+        platform_.launcher = [](const auto& p, const auto& a, const auto& l) {
             return startExternalProgram(p, a, l);
         };
-    if (!config_.wait) config_.wait = [](int ms) { waitMs(ms); };
-    tokenStore_ = std::move(config_.tokenStore);
+    if (!platform_.wait) platform_.wait = [](int ms) { waitMs(ms); };
+    tokenStore_ = std::move(platform_.tokenStore);
     if (!tokenStore_)
         tokenStore_ = FallbackTokenStore::create(paths_.userFolder / "session-token", *settings_,
-                                                 [this](std::string_view l) { exceptLog(std::string(l)); });
+                                                 [this](std::string_view l) { exceptLog(l); });
 
     // The key-transport mask is agreed with the server operator; the setting holds it.
     keyMask_ = trim(settings_->readSetting("keyMask", SettingsStore::kGeneral));
     if (keyMask_.empty()) keyMask_ = std::string(net::kDefaultKeyMask);
 
-    queue_ = std::make_unique<net::TProcessMessagesThread>(sink_);
-    dispatcher_ = std::make_unique<net::Dispatcher>(*queue_, link_, *this, clock_);
-    net::ConnectionFactory factory = config_.connectionFactory;
+    folders_.programFolder = paths_.programFolder;
+    folders_.programBaseName = paths_.programBaseName;
+    folders_.cacheFolder = paths_.cacheFolder;
+    folders_.tempFolder = paths_.tempFolder;
+    folders_.userFolder = paths_.userFolder;
+    folders_.viewerFilesFolder = paths_.viewerFilesFolder;
+    folders_.loggingFolder = paths_.loggingFolder;
+    folders_.printLogFolder = paths_.printLogFolder;
+    folders_.fontsFolder = paths_.fontsFolder;
+
+    queue_ = std::make_unique<net::TProcessMessagesThread>(sink_, true, nullptr, clock_);
+    net::Dispatcher::Links links;
+    links.mainConnected = [this] { return supervisor_ && supervisor_->mainConnected(); };
+    links.disconnectMain = [this] {
+        if (supervisor_) supervisor_->disconnectMain();
+    };
+    links.log = [this](const std::string& l) { exceptLog(l); };
+    dispatcher_ = std::make_unique<net::Dispatcher>(*queue_, link_, liveness_, std::move(links), clock_);
+    net::ConnectionFactory factory = std::move(platform_.connectionFactory);
     if (!factory) {
         factory = [this](const std::string& host, int port, net::ConnectionType type, int generation) {
             return net::makeTcpConnection(
@@ -67,21 +92,42 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
                 [this](std::string line) { exceptionLog_.threadError(line); });
         };
     }
-    supervisor_ = std::make_unique<net::Supervisor>(timers_, clock_, link_, *queue_, *dispatcher_, *settings_,
-                                                    sink_, std::move(factory));
+    supervisor_ = std::make_unique<net::Supervisor>(
+        timers_, clock_, link_, *queue_, *dispatcher_, liveness_, values_, *settings_, sink_,
+        std::move(factory), static_cast<net::SupervisorHost&>(*this), supervisorConfig(serverList_));
+    registry_ = std::make_unique<core::CoreRegistry>(*dispatcher_, timers_);
+    context_ = std::unique_ptr<core::FeatureContext>(
+        new core::FeatureContext{*this, clock_, *settings_, folders_, values_, *this, *queue_, instance_});
+
+    // The handlers every client runs, before the features.
+    coreHandlers_.add(
+        std::make_unique<core::KeepAlive>(*this, clock_, liveness_, values_, getVersion(),
+                                          [this](const std::string& t) { showVersionPanel(t); }));
+    coreHandlers_.add(std::make_unique<core::ValueCommands>(values_, *settings_, instance_, [this] {
+        exceptLog("relocation requested by the server: this client does not relocate itself");
+    }));
+    coreHandlers_.add(std::make_unique<core::TextFileTransfer>(
+        *this, clock_, values_, paths_.cacheFolder, paths_.programBaseName,
+        [this](const std::string& l) { exceptLog(l); }));
+    core::ConnectionCommands::Actions actions;
+    actions.greeted = [this] {
+        view_.setConnectionLamp(kLampGreen);
+        status("greeting accepted");
+    };
+    actions.keySet = [this] { features_.each([](core::Feature& f) { f.onKeySet(); }); };
+    actions.flushCache = [this] { StartupFiles::flushCache(paths_); };
+    coreHandlers_.add(
+        std::make_unique<core::ConnectionCommands>(*supervisor_, *this, keyMask_, std::move(actions)));
+    coreHandlers_.each([this](core::Feature& f) { f.attach(*registry_); });
+
     browse::Session::Config sc;
-    sc.instance = instance_;
     sc.identity = browse::ClientIdentity{computerName_, userName_, getVolumeSerial()};
     sc.tempProgramCopy = paths_.tempProgramCopy;
     sc.newProgramCopy = paths_.programFolder / (paths_.programBaseName + "-new");
-    session_ = std::make_unique<browse::Session>(
-        *this, timers_, *settings_, *tokenStore_, view_, [this] { return supervisor_->mainConnected(); },
-        clock_, sc);
-    browse::Session::Hooks hooks;
-    hooks.log = [this](std::string_view l) { exceptLog(std::string(l)); };
-    session_->setHooks(std::move(hooks));
-    wireDispatcher();
-    wireSupervisor();
+    sc.firstArgument = options_.firstArgument;
+    addFeatures(features_, CompositionInputs{*context_, *tokenStore_, std::move(sc), front});
+    session_ = features_.find<browse::Session>();
+    features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }
 
 ClientCore::~ClientCore() {
@@ -89,137 +135,14 @@ ClientCore::~ClientCore() {
     supervisor_->terminateTcp();
     queue_->stopAccepting();
     queue_->stop();
-}
-
-void ClientCore::exceptLog(const std::string& line) {
-    exceptionLog_.ExceptLog(line);
-}
-
-void ClientCore::status(const std::string& line) {
-    if (config_.statusLine) config_.statusLine(line);
-}
-
-void ClientCore::sendTcpData(std::string_view commandText, std::string_view keySelector) {
-    if (supervisor_) supervisor_->sendTcpData(commandText, keySelector);
-}
-
-void ClientCore::wireDispatcher() {
-    auto& d = *dispatcher_;
-    d.setCacheFolder(paths_.cacheFolder, paths_.programBaseName);
-    d.onLoginAccepted = [this](int, std::string_view text) {
-        session_->loginSucceeded(text);
-        if (config_.connectionLamp) config_.connectionLamp(net::kLampGreen); // a login also proves the key
-    };
-    d.loginFollowUp = [this](std::string_view text) {
-        session_->loginFollowUp(text);
-        status("logged in as " + session_->loggedInUser());
-    };
-    d.onLoginRefused = [this](std::string_view text) {
-        session_->loginRefused(text);
-        status("login refused");
-    };
-    d.onGreetingAccepted = [this] {
-        if (config_.connectionLamp) config_.connectionLamp(net::kLampGreen);
-        status("greeting accepted");
-    };
-    d.mainConnected = [this] { return supervisor_->mainConnected(); };
-    d.disconnectMain = [this] { supervisor_->disconnectMain(); };
-    d.startRelocation = [this] {
-        exceptLog("relocation requested by the server: this client does not relocate itself");
-        dispatcher_->relocationRunning = true;
-    };
-    d.writeNewServerIP = [this](const std::string& v) {
-        settings_->writeSetting("newServerIP", instance_, v);
-    };
-    d.onVersionPanel = [this](const std::string& text) {
-        if (config_.versionPanel) config_.versionPanel(text);
-        if (text != lastVersionPanel_) status("server alive: " + text);
-        lastVersionPanel_ = text;
-    };
-    d.onIsMaster = [this](std::string_view text) { session_->onMasterAnswer(text); };
-    d.log = [this](const std::string& l) { exceptLog(l); };
-
-    d.registerCommand("KILLCLIENT", [this](std::string_view) {
-        status("the server ended the client (KILLCLIENT)");
-        terminateClient();
-    });
-    d.registerCommand("CHNGSERV", [this](std::string_view frame) {
-        supervisor_->changeServer(net::FieldReader(net::commandText(frame)).rawFrom(11));
-    });
-    d.registerCommand("RESTARTCLN", [this](std::string_view) { restartClient("command RESTARTCLN"); });
-    d.registerCommand("SETCKEY", [this](std::string_view frame) {
-        supervisor_->setCryptKey(frame, true, keyMask_);
-        session_->startAutomaticLogin();
-    });
-    d.registerCommand("SETNEWCKEY",
-                      [this](std::string_view frame) { supervisor_->setCryptKey(frame, false, {}); });
-    d.registerCommand("REQSERVER", [this](std::string_view frame) { supervisor_->setRequestServer(frame); });
-    d.registerCommand("FLUSHCACHE", [this](std::string_view) { StartupFiles::flushCache(paths_); });
-    d.registerCommand("LOGOFF", [this](std::string_view) { session_->logoffClick(); });
-    d.registerCommand("AUTOLOGIN", [this](std::string_view) { session_->serverAutologin(); });
-}
-
-void ClientCore::wireSupervisor() {
-    auto& s = *supervisor_;
-    for (const auto& e : serverList_.entries())
-        s.serverList.push_back(net::HostPort{e.host, e.port});
-    s.serverIndex = serverList_.serverIndex();
-    s.firstHost = serverList_.entry(1).host;
-    s.restartClient = [this](const std::string& reason) { restartClient(reason); };
-    s.sendExceptionLogs = [this] {
-        const auto r = ExceptionUpload::sendExceptionLog(
-            paths_.exceptionLog, paths_.threadErrorLog,
-            UploadIdentity{getVersion(), computerName_, userName_}, supervisor_->mainConnected(), *this,
-            localUnixSeconds(clock_.now()));
-        if (!r.error.empty()) appException(r.error, true);
-    };
-    s.onConnectDoing = [this] { session_->onConnected(); };
-    s.onDisconnectDoing = [this] { session_->onDisconnected(); };
-    s.closeForms = [this] {
-        if (config_.closeForms) config_.closeForms();
-    };
-    s.connectionLamp = [this](Color c) {
-        if (config_.connectionLamp) config_.connectionLamp(c);
-    };
-    s.hourlyCleanup = [this] {
-        deleteFiles(paths_.programFolder, paths_.programBaseName + "-new*");
-        StartupFiles::deleteOldTempFiles(paths_, clock_.now());
-    };
-    s.weeklyCleanup = [this] {
-        exceptionLog_.weeklyCleanup(*settings_, lastExLogDelete_, localUnixSeconds(clock_.now()));
-    };
-    s.threadErrorLog = [this](const std::string& l) { exceptionLog_.threadError(l); };
-    s.status = [this](const std::string& l) { status(l); };
-    s.greetingFacts = [this] {
-        net::GreetingFacts f;
-        f.version = getVersion();
-        f.computerName = computerName_;
-        f.userName = userName_;
-        f.volumeSerial = getVolumeSerial();
-        // Only a token of the issued length is presented; the field holds 12 characters.
-        f.token = tokenStore_->readToken(instance_);
-        if (f.token.size() != 12) f.token.clear();
-        return f;
-    };
+    registry_->stopAllTimers();
 }
 
 void ClientCore::start() {
-    // The timers of start-up, in their order; their handlers live with the features.
-    const TimerSetting settings[] = {
-        {TimerId::Connect, 1000, true},          {TimerId::Alive, 55000, false},
-        {TimerId::Hourly, 3600000, true},        {TimerId::Download, 500, false},
-        {TimerId::CheckLastAction, 5000, false}, {TimerId::CheckUpdate, randomBetween(15000, 60000), false},
-        {TimerId::Restart, 300000, true},        {TimerId::Close, 7200000, false},
-        {TimerId::Autologin, 1000, false},       {TimerId::OutMsg, 1000, false},
-    };
-    for (const auto& t : settings) {
-        timers_.setInterval(t.id, t.intervalMs);
-        if (t.enabled) timers_.start(t.id);
-    }
+    supervisor_->start();
     traceRing().setLastAlive(clock_.now());
-    session_->initAutologin(options_.firstArgument);
-    session_->showState();
-    if (config_.connectionLamp) config_.connectionLamp(net::kLampRed);
+    view_.setConnectionLamp(kLampRed);
+    features_.each([](core::Feature& f) { f.onStart(); });
     status("started (instance " + std::to_string(instance_) + ")");
 }
 
@@ -228,13 +151,16 @@ void ClientCore::handleEvent(const net::Event& e) {
         switch (e.code) {
         case net::EvProcessMessage:
             dispatcher_->processNormalMessage(static_cast<int>(e.arg1), static_cast<std::size_t>(e.arg2));
-            traceRing().setLastAlive(dispatcher_->lastAliveTime);
+            traceRing().setLastAlive(liveness_.lastAliveTime());
             break;
         case net::EvNotice:
-            if (config_.notice) config_.notice(e.text);
+            notice(e.text);
             break;
         case net::EvRestartRequest:
             restartClient(e.text);
+            break;
+        case net::EvTrafficColor:
+            view_.setTrafficLamp(static_cast<Color>(e.arg1));
             break;
         default:
             supervisor_->handleEvent(e);
@@ -245,51 +171,109 @@ void ClientCore::handleEvent(const net::Event& e) {
     }
 }
 
-void ClientCore::onTimer(TimerId id) {
-    try {
-        switch (id) {
-        case TimerId::Connect:
-            supervisor_->connectTimerTimer();
-            break;
-        case TimerId::Alive:
-            supervisor_->aliveTimerTimer();
-            break;
-        case TimerId::Hourly:
-            supervisor_->hourlyTimerTimer();
-            break;
-        case TimerId::CheckLastAction:
-            supervisor_->checkLastActionTimerTimer();
-            break;
-        case TimerId::CheckUpdate:
-            supervisor_->checkUpdateRequestStep();
-            break;
-        case TimerId::Restart:
-            restartClient("restart timer");
-            break;
-        case TimerId::Close:
-            closeTimerTimer();
-            break;
-        case TimerId::Autologin:
-            session_->autologinTimerTimer();
-            break;
-        case TimerId::OutMsg:
-            supervisor_->outMsgTimerTimer();
-            break;
-        case TimerId::Download:
-        case TimerId::Count:
-            break;
-        }
-    } catch (const std::exception& ex) {
-        appException(ex.what());
-    }
+void ClientCore::sendTcpData(std::string_view commandText, std::string_view keySelector) {
+    if (supervisor_) supervisor_->sendTcpData(commandText, keySelector);
 }
 
-void ClientCore::closeTimerTimer() {
-    if (!supervisor_->isOnline() || !trim(session_->loggedInUser()).empty()) return;
-    sendTcpData(net::LogCommands::closeClientTimeoutLogin(userName_, computerName_));
-    status("nobody logged in for two hours: ending");
-    terminateClient();
+// ---------------------------------------------------------------------------------------------
+// What the features ask of the core
+
+bool ClientCore::isOnline() const {
+    return supervisor_->isOnline();
 }
+
+bool ClientCore::mainConnected() const {
+    return supervisor_->mainConnected();
+}
+
+void ClientCore::announceLoggedIn() {
+    view_.setConnectionLamp(kLampGreen); // an accepted login also proves the key
+    features_.each([](core::Feature& f) { f.onLoggedIn(); });
+}
+
+void ClientCore::announceLoggedOff() {
+    features_.each([](core::Feature& f) { f.onLoggedOff(); });
+}
+
+void ClientCore::scheduleUpdateCheck(int ms) {
+    supervisor_->scheduleUpdateCheck(ms);
+}
+
+bool ClientCore::putOutMessage(std::string text) {
+    return supervisor_->putOutMessage(std::move(text));
+}
+
+void ClientCore::exceptLog(std::string_view line) {
+    exceptionLog_.ExceptLog(std::string(line));
+}
+
+void ClientCore::status(std::string_view line) {
+    view_.statusLine(line);
+}
+
+void ClientCore::notice(std::string_view text) {
+    view_.notice(text);
+}
+
+void ClientCore::showVersionPanel(const std::string& text) {
+    view_.setVersionPanel(text);
+    if (text != lastVersionPanel_) status("server alive: " + text);
+    lastVersionPanel_ = text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What supervision asks of the core
+
+void ClientCore::sendExceptionLogs() {
+    const auto r = ExceptionUpload::sendExceptionLog(
+        paths_.exceptionLog, paths_.threadErrorLog, UploadIdentity{getVersion(), computerName_, userName_},
+        supervisor_->mainConnected(), *this, localUnixSeconds(clock_.now()));
+    if (!r.error.empty()) appException(r.error, true);
+}
+
+void ClientCore::connectionUp() {
+    features_.each([](core::Feature& f) { f.onConnected(); });
+}
+
+void ClientCore::connectionDown() {
+    features_.each([](core::Feature& f) { f.onDisconnected(); });
+}
+
+void ClientCore::closeForms() {
+    view_.closeForms();
+}
+
+void ClientCore::connectionLamp(Color c) {
+    view_.setConnectionLamp(c);
+}
+
+void ClientCore::hourlyCleanup() {
+    deleteFiles(paths_.programFolder, paths_.programBaseName + "-new*");
+    StartupFiles::deleteOldTempFiles(paths_, clock_.now());
+}
+
+void ClientCore::weeklyCleanup() {
+    exceptionLog_.weeklyCleanup(*settings_, lastExLogDelete_, localUnixSeconds(clock_.now()));
+}
+
+void ClientCore::threadErrorLog(const std::string& line) {
+    exceptionLog_.threadError(line);
+}
+
+net::GreetingFacts ClientCore::greetingFacts() {
+    net::GreetingFacts f;
+    f.version = getVersion();
+    f.computerName = computerName_;
+    f.userName = userName_;
+    f.volumeSerial = getVolumeSerial();
+    // Only a token of the issued length is presented; the field holds 12 characters.
+    f.token = tokenStore_->readToken(instance_);
+    if (f.token.size() != 12) f.token.clear();
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restart and end
 
 void ClientCore::restartClient(const std::string& reasonText) {
     RR_TRACE(kSource, "restartClient");
@@ -304,10 +288,10 @@ void ClientCore::restartClient(const std::string& reasonText) {
     // The restart script waits 6 more seconds and starts the program again; the shell waits
     // first, so that this process has ended before.
     const int waitSeconds = randomBetween(3, 6);
-    config_.launcher("/bin/sh",
-                     {"-c", "sleep \"$1\"; exec /bin/sh \"$0\"", paths_.restartScript.string(),
-                      std::to_string(waitSeconds)},
-                     paths_.restartErrorLog);
+    platform_.launcher("/bin/sh",
+                       {"-c", "sleep \"$1\"; exec /bin/sh \"$0\"", paths_.restartScript.string(),
+                        std::to_string(waitSeconds)},
+                       paths_.restartErrorLog);
     terminateClient();
 }
 
@@ -318,22 +302,19 @@ void ClientCore::terminateClient() {
     handleExceptions_ = false;
     supervisor_->setTerminating();
     queue_->stopAccepting();
-    if (supervisor_->isOnline() && !trim(session_->loggedInUser()).empty()) sendTcpData("LOGOFF    ");
-    if (supervisor_->mainConnected()) sendTcpData("DISCONNECT");
+    features_.each([](core::Feature& f) { f.onTerminating(); });
+    if (supervisor_->mainConnected()) sendTcpData(net::disconnectText());
     supervisor_->terminateTcp();
     queue_->stop();
-    for (auto id :
-         {TimerId::Connect, TimerId::Alive, TimerId::Hourly, TimerId::Download, TimerId::CheckLastAction,
-          TimerId::CheckUpdate, TimerId::Restart, TimerId::Close, TimerId::Autologin, TimerId::OutMsg})
-        timers_.stop(id);
+    registry_->stopAllTimers();
     status("ended");
-    if (config_.quit) config_.quit(0);
+    if (platform_.quit) platform_.quit(0);
 }
 
 void ClientCore::appException(const std::string& message, bool ioError) {
     ExceptionReport report(
         exceptionLog_, traceRing(), [this](std::string_view reason) { restartClient(std::string(reason)); },
-        config_.wait);
+        platform_.wait);
     ExceptionDetails details;
     details.message = message;
     details.ioError = ioError;

@@ -1,8 +1,8 @@
 // The client without its windows: folders, settings, the connection and its supervision, the
-// queue and the dispatcher, the login session, restart and end. The program's main window and
-// the headless runner compose one of these and drive it with their timers and events; tests drive
-// it with fakes. Everything here runs on the user-interface thread except where a member says
-// otherwise.
+// queue and the dispatcher, the features of the composition root, restart and end. The program's
+// main window and the headless runner compose one of these and drive it with their timers and
+// events; tests drive it with fakes. Everything here runs on the user-interface thread except
+// where a member says otherwise.
 #pragma once
 
 #include <filesystem>
@@ -18,41 +18,47 @@
 #include "app/ServerList.h"
 #include "app/Startup.h"
 #include "browse/Session.h"
-#include "browse/SessionView.h"
 #include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Timers.h"
+#include "core/ClientView.h"
+#include "core/CoreRegistry.h"
+#include "core/FeatureContext.h"
+#include "core/FeatureList.h"
+#include "core/GuardedTimers.h"
+#include "core/Host.h"
 #include "net/ConnectionLink.h"
 #include "net/Dispatcher.h"
 #include "net/Event.h"
+#include "net/Liveness.h"
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
+#include "net/ServerValues.h"
 #include "net/Supervisor.h"
 
 namespace rr::app {
 
-struct ClientConfig {
-    // Launchers and hooks; everything left empty gets the program's default.
-    // Starts a program detached (the restart): tests replace it.
+// The front end the client runs with; the composition root lists the features of each.
+enum class Front { Windows, Headless };
+
+// What the platform provides; everything left empty gets the program's default. Tests replace
+// the launcher, the waits, the end of the event loop, the token store and the connections.
+struct ClientPlatform {
+    // Starts a program detached (the restart).
     std::function<bool(const std::filesystem::path&, const std::vector<std::string>&,
                        const std::filesystem::path&)>
         launcher;
-    std::function<void(int ms)> wait;                     // the waits before a restart
-    std::function<void(int exitCode)> quit;               // ends the event loop
-    std::function<void(const std::string&)> statusLine;   // one line per state change
-    std::function<void(const std::string&)> notice;       // a notice the user should see
-    std::function<void(Color)> connectionLamp;            // status bar lamp 1
-    std::function<void(const std::string&)> versionPanel; // status bar version panel
-    std::function<void()> closeForms;                     // every window but the main window
-    std::unique_ptr<TokenStore> tokenStore;               // default: the protected store of the platform
-    net::ConnectionFactory connectionFactory;             // default: connection threads
+    std::function<void(int ms)> wait;         // the waits before a restart
+    std::function<void(int exitCode)> quit;   // ends the event loop
+    std::unique_ptr<TokenStore> tokenStore;   // default: the protected store of the platform
+    net::ConnectionFactory connectionFactory; // default: connection threads
 };
 
-class ClientCore final : public net::CommandSender {
+class ClientCore final : public net::CommandSender, public core::Host, private net::SupervisorHost {
 public:
     // startup has run with Outcome::Run; settings is the store it ran with.
-    ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientConfig config,
-               TimerControl& timers, net::EventSink& sink, browse::SessionView& view,
+    ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientPlatform platform,
+               TimerService& timers, net::EventSink& sink, core::ClientView& view, Front front,
                const Clock& clock = SystemClock::instance());
     ~ClientCore() override;
     ClientCore(const ClientCore&) = delete;
@@ -62,25 +68,39 @@ public:
     void start();
 
     void handleEvent(const net::Event& e);
-    void onTimer(TimerId id);
 
     void sendTcpData(std::string_view commandText, std::string_view keySelector = "-none-") override;
 
+    // core::Host
+    bool isOnline() const override;
+    bool mainConnected() const override;
+    void announceLoggedIn() override;
+    void announceLoggedOff() override;
+    void scheduleUpdateCheck(int ms) override;
+    bool putOutMessage(std::string text) override;
     // Restart: logs the reason, reports it, writes the trace, starts the restart script after a
     // random wait of 3 to 6 seconds and ends. Ending: logoff and DISCONNECT, connections down.
-    void restartClient(const std::string& reason);
-    void terminateClient();
+    void restartClient(const std::string& reason) override;
+    void terminateClient() override;
+    void exceptLog(std::string_view line) override;
+    void status(std::string_view line) override;
+    void notice(std::string_view text) override;
+
     // The exception handler of the user-interface thread.
     void appException(const std::string& message, bool ioError = false);
 
+    // The feature of that class, or nullptr when this front end does not run it.
+    template <typename T> T* feature() const { return features_.find<T>(); }
+    browse::Session& session() { return *session_; }
+
     const Paths& paths() const { return paths_; }
     IniSettings& settings() { return *settings_; }
-    ServerList& serverList() { return serverList_; }
     net::ConnectionLink& link() { return link_; }
     net::TProcessMessagesThread& queue() { return *queue_; }
     net::Dispatcher& dispatcher() { return *dispatcher_; }
     net::Supervisor& supervisor() { return *supervisor_; }
-    browse::Session& session() { return *session_; }
+    const net::ServerValues& values() const { return values_; }
+    const net::Liveness& liveness() const { return liveness_; }
     TokenStore& tokenStore() { return *tokenStore_; }
     bool terminating() const { return terminating_; }
     int instance() const { return instance_; }
@@ -89,32 +109,47 @@ public:
     const std::string& captionSuffix() const { return serverList_.captionSuffix(); }
 
 private:
-    void wireDispatcher();
-    void wireSupervisor();
-    void exceptLog(const std::string& line);
-    void status(const std::string& line);
-    void closeTimerTimer();
+    // net::SupervisorHost
+    void sendExceptionLogs() override;
+    void connectionUp() override;
+    void connectionDown() override;
+    void closeForms() override;
+    void connectionLamp(Color c) override;
+    void hourlyCleanup() override;
+    void weeklyCleanup() override;
+    void threadErrorLog(const std::string& line) override;
+    void statusLine(const std::string& line) override { status(std::string_view(line)); }
+    net::GreetingFacts greetingFacts() override;
 
-    ClientConfig config_;
+    void showVersionPanel(const std::string& text);
+
+    ClientPlatform platform_;
     CommandLineOptions options_;
     int instance_ = 1;
     std::string userName_;
     std::string computerName_;
     std::int64_t lastExLogDelete_ = 0;
-    TimerControl& timers_;
     net::EventSink& sink_;
-    browse::SessionView& view_;
+    core::ClientView& view_;
     const Clock& clock_;
+    core::GuardedTimers timers_;
     Paths paths_;
     std::unique_ptr<IniSettings> settings_;
     ServerList serverList_;
     ExceptionLog exceptionLog_;
     std::unique_ptr<TokenStore> tokenStore_;
+    core::Folders folders_;
     net::ConnectionLink link_;
+    net::Liveness liveness_;
+    net::ServerValues values_;
     std::unique_ptr<net::TProcessMessagesThread> queue_;
     std::unique_ptr<net::Dispatcher> dispatcher_;
     std::unique_ptr<net::Supervisor> supervisor_;
-    std::unique_ptr<browse::Session> session_;
+    std::unique_ptr<core::CoreRegistry> registry_;
+    std::unique_ptr<core::FeatureContext> context_;
+    core::FeatureList coreHandlers_; // keep-alives, values, the text file, connection commands
+    core::FeatureList features_;     // the composition root's features
+    browse::Session* session_ = nullptr;
     std::string keyMask_;
     std::string lastVersionPanel_;
     bool handleExceptions_ = true;

@@ -1,17 +1,28 @@
-// What the session shows, for a client without windows: state changes become status lines.
+// What the client shows, for a client without windows: state changes become status lines on
+// standard error; lamps and panels have nothing to show.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "browse/SessionView.h"
+#include "core/ClientView.h"
 
 namespace rr::app {
 
-class HeadlessView final : public browse::SessionView {
+class HeadlessView final : public core::ClientView, public browse::SessionView {
 public:
-    explicit HeadlessView(std::function<void(const std::string&)> line) : line_(std::move(line)) {}
+    explicit HeadlessView(std::function<void(std::string_view)> line) : line_(std::move(line)) {}
 
+    // core::ClientView
+    void setConnectionLamp(Color) override {}
+    void setTrafficLamp(Color) override {}
+    void setVersionPanel(std::string_view) override {}
+    void statusLine(std::string_view line) override { say(line); }
+    void notice(std::string_view text) override { say(text); }
+    void closeForms() override {}
+
+    // browse::SessionView
     void setLoginLamp(Color) override {}
     void setUserInfo(std::string_view text) override;
     void setErrorMessage(std::string_view text) override;
@@ -33,10 +44,10 @@ public:
     void relayout() override {}
 
 private:
-    void say(const std::string& s) {
+    void say(std::string_view s) {
         if (line_) line_(s);
     }
-    std::function<void(const std::string&)> line_;
+    std::function<void(std::string_view)> line_;
     std::string caption_ = "riRoridi";
     std::string lastUser_;
     std::string lastHeader_;

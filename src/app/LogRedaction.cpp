@@ -2,13 +2,20 @@
 
 #include <array>
 
+#include "net/SecretWords.h"
+
 namespace rr::app {
 
 namespace {
 // Command words whose payload holds a password, a session token or a session key, and the label of
 // the token in the client report.
-constexpr std::array<std::string_view, 6> kSecretWords = {"LOGIN     ", "AUTOLOGIN ", "INITC     ",
-                                                          "SETCKEY   ", "SETNEWCKEY", "Token:"};
+constexpr auto kSecretWords = [] {
+    std::array<std::string_view, net::kSecretCommandWords.size() + 1> words{};
+    for (std::size_t i = 0; i < net::kSecretCommandWords.size(); ++i)
+        words[i] = net::kSecretCommandWords[i];
+    words.back() = net::kTokenLabel;
+    return words;
+}();
 } // namespace
 
 std::string LogRedaction::hideSecrets(std::string_view text) {

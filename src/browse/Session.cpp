@@ -8,6 +8,9 @@
 #include "common/DateTime.h"
 #include "common/Text.h"
 #include "common/Trace.h"
+#include "core/Registry.h"
+#include "net/Frame.h"
+#include "net/LogCommands.h"
 
 namespace rr::browse {
 
@@ -29,43 +32,82 @@ std::string firstCharacters(std::string_view text, std::size_t n) {
     }
     return std::string(text.substr(0, i));
 }
+
+NullSessionView& nullView() {
+    static NullSessionView v;
+    return v;
+}
+
 } // namespace
 
-Session::Session(net::CommandSender& sender, TimerControl& timers, SettingsStore& settings,
-                 TokenStore& tokens, SessionView& view, std::function<bool()> connectionUp,
-                 const Clock& clock, Config config)
-    : sender_(sender), timers_(timers), settings_(settings), tokens_(tokens), view_(view),
-      connectionUp_(std::move(connectionUp)), clock_(clock), config_(std::move(config)) {}
+Session::Session(const core::FeatureContext& context, TokenStore& tokens, Config config)
+    : sender_(context.sender), settings_(context.settings), host_(context.host), clock_(context.clock),
+      tokens_(tokens), instance_(context.instance), config_(std::move(config)), view_(&nullView()) {}
 
-void Session::setHooks(Hooks hooks) {
-    hooks_ = std::move(hooks);
+void Session::setView(SessionView* view) {
+    view_ = view ? view : &nullView();
+}
+
+void Session::attach(core::Registry& registry) {
+    autologinTimer_ = &registry.timer("autologin", 1000, [this] { autologinTimerTimer(); });
+    closeTimer_ = &registry.timer("close", kCloseAfterMs, [this] { closeTimerTimer(); });
+    // An accepted manual login; an automatic one is accepted with code 3. The follow-up runs for
+    // every OK reply to a login.
+    registry.okReply("LOGIN", [this](int, std::string_view text) {
+        loginSucceeded(text);
+        loginFollowUp(text);
+    });
+    registry.okReply("AUTOLOGIN", [this](int code, std::string_view text) {
+        if (code == 3) loginSucceeded(text);
+        loginFollowUp(text);
+    });
+    registry.errorReply("LOGIN", [this](int, std::string_view text) { loginRefused(text); });
+    registry.errorReply("AUTOLOGIN", [this](int, std::string_view text) { loginRefused(text); });
+    registry.command("CHECK", "ISMASTER",
+                     [this](std::string_view frame) { onMasterAnswer(net::commandText(frame)); });
+    registry.command("LOGOFF", [this](std::string_view) { logoffClick(); });
+    registry.command("AUTOLOGIN", [this](std::string_view) { serverAutologin(); });
+}
+
+void Session::onStart() {
+    initAutologin(config_.firstArgument);
+    showState();
+}
+
+void Session::subscribe(std::function<void(SessionEvent)> listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+void Session::notify(SessionEvent e) {
+    for (const auto& l : listeners_)
+        l(e);
 }
 
 void Session::initAutologin(std::string_view firstArgument) {
     autologinEnabled_ = settings_.readSetting("Autologin", SettingsStore::kRunningCount) != "N";
     if (firstArgument.starts_with("$$")) {
         autologinEnabled_ = false;
-        view_.setHiddenUserId(firstArgument);
+        view().setHiddenUserId(firstArgument);
     }
-    view_.setAutologinChecked(autologinEnabled_);
+    view().setAutologinChecked(autologinEnabled_);
 }
 
 void Session::showState() {
-    view_.setLoginLamp(loggedInUser_.empty() ? kLampRed : kLampGreen);
-    view_.setHeader(passiveMode_ ? kHeaderPassive : kHeaderNormal, passiveMode_ ? kPassiveText : "",
-                    passiveMode_ ? kHeaderPassive : kWhite);
-    view_.enableControls(tabsEnabled_);
-    view_.setLoginControls(controls_);
-    view_.setCompanyLabelVisible(false);
-    view_.setPassiveSwitchVisible(isMaster_);
-    view_.setAutologinChecked(autologinEnabled_);
+    view().setLoginLamp(loggedInUser_.empty() ? kLampRed : kLampGreen);
+    view().setHeader(passiveMode_ ? kHeaderPassive : kHeaderNormal, passiveMode_ ? kPassiveText : "",
+                     passiveMode_ ? kHeaderPassive : kWhite);
+    view().enableControls(tabsEnabled_);
+    view().setLoginControls(controls_);
+    view().setCompanyLabelVisible(false);
+    view().setPassiveSwitchVisible(isMaster_);
+    view().setAutologinChecked(autologinEnabled_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The user
 
 void Session::loginClick() {
-    view_.showLoginWindow();
+    view().showLoginWindow();
 }
 
 void Session::sendLogin(std::string_view userId, std::string_view password) {
@@ -73,41 +115,42 @@ void Session::sendLogin(std::string_view userId, std::string_view password) {
 }
 
 void Session::logoffClick() {
-    timers_.stop(TimerId::Autologin);
+    autologinTimer_->stop();
     autologinPending_ = false;
     send(logoffRequest());
-    view_.setLoginLamp(kLampRed);
-    view_.setUserInfo("");
+    view().setLoginLamp(kLampRed);
+    view().setUserInfo("");
     loggedInUser_.clear();
     // A logged-off window does not name the last user in its caption.
-    view_.setWindowCaption(captionWithoutUser(view_.windowCaption()));
+    view().setWindowCaption(captionWithoutUser(view().windowCaption()));
     controls_.userIdVisible = true;
     controls_.passwordVisible = true;
     controls_.logoffVisible = false;
     pushControls();
     onLogoffDoing();
     clearMaster();
+    host_.announceLoggedOff();
     // The server's session is not waited for: the login window comes at once.
     loginClick();
 }
 
 void Session::onLogoffDoing() {
     setPassiveMode(false);
-    if (hooks_.clearReports) hooks_.clearReports();
+    notify(SessionEvent::ReportsCleared);
     enableControls(false);
     companySelectorVisible_ = false;
     companySelectorEntry_.clear();
-    view_.clearCompanySelector();
-    view_.setCompanyLabelVisible(false);
+    view().clearCompanySelector();
+    view().setCompanyLabelVisible(false);
 }
 
 void Session::setPassiveMode(bool on) {
     passiveMode_ = on;
     if (on)
-        view_.setHeader(kHeaderPassive, kPassiveText, kHeaderPassive);
+        view().setHeader(kHeaderPassive, kPassiveText, kHeaderPassive);
     else
-        view_.setHeader(kHeaderNormal, "", kWhite);
-    if (hooks_.clearReports) hooks_.clearReports();
+        view().setHeader(kHeaderNormal, "", kWhite);
+    notify(SessionEvent::ReportsCleared);
 }
 
 void Session::cbPassiveModeChange(bool checked) {
@@ -121,7 +164,7 @@ void Session::Image1Click() {
     send(masterCheckRequest(loggedInUser_));
     // Unchecking the switch leaves passive mode through its change handler, as a click would.
     if (passiveSwitchChecked_) {
-        view_.setPassiveSwitchChecked(false);
+        view().setPassiveSwitchChecked(false);
         cbPassiveModeChange(false);
     }
 }
@@ -133,12 +176,12 @@ void Session::cbAutologinChange(bool checked) {
 
 void Session::imgMenuClick() {
     send(profileRequest(loggedInUser_));
-    if (hooks_.showProfileWindow) hooks_.showProfileWindow();
+    notify(SessionEvent::ProfileRequested);
 }
 
 void Session::cbCompanyListCloseUp() {
-    if (hooks_.clearReports) hooks_.clearReports();
-    if (hooks_.reloadActiveTree) hooks_.reloadActiveTree();
+    notify(SessionEvent::ReportsCleared);
+    notify(SessionEvent::CompanyChanged);
 }
 
 void Session::setCompanySelector(bool visible, std::string_view selectedEntry) {
@@ -157,20 +200,21 @@ std::string Session::usedCompany() const {
 void Session::loginSucceeded(std::string_view commandText) {
     const LoginOkReply reply = parseLoginOk(commandText);
     if (!reply.complete)
-        log("login reply of " + std::to_string(commandText.size()) + " characters lacks the company fields");
-    view_.setLoginLamp(kLampGreen);
-    view_.setUserInfo(reply.userId + ", " + reply.companyName + " (" + reply.companyNr + ")");
+        host_.exceptLog("login reply of " + std::to_string(commandText.size()) +
+                        " characters lacks the company fields");
+    view().setLoginLamp(kLampGreen);
+    view().setUserInfo(reply.userId + ", " + reply.companyName + " (" + reply.companyNr + ")");
     companyName_ = reply.companyName;
     companyNr_ = reply.companyNr;
-    view_.setHiddenUserId(reply.userId);
-    tokens_.writeToken(reply.token, config_.instance);
+    view().setHiddenUserId(reply.userId);
+    tokens_.writeToken(reply.token, instance_);
     controls_.userIdVisible = false;
     controls_.passwordVisible = false;
     controls_.connectVisible = false;
     controls_.logoffVisible = true;
     pushControls();
     autologinPending_ = false;
-    if (view_.loginWindowVisible()) view_.closeLoginWindow();
+    if (view().loginWindowVisible()) view().closeLoginWindow();
 }
 
 void Session::loginFollowUp(std::string_view commandText) {
@@ -180,55 +224,58 @@ void Session::loginFollowUp(std::string_view commandText) {
     loggedInUser_ = reply.userId;
     send(masterCheckRequest(loggedInUser_));
     send(textDateCheckRequest());
-    view_.setWindowCaption(captionWithoutUser(view_.windowCaption()) + " (" + loggedInUser_ + ")");
+    view().setWindowCaption(captionWithoutUser(view().windowCaption()) + " (" + loggedInUser_ + ")");
     updateProgramVersion_ = reply.updateProgramVersion;
     settings_.writeSetting("Loginuser", SettingsStore::kRunningCount, loggedInUser_);
     settings_.writeSetting("Logintime", SettingsStore::kRunningCount, formatDateTime(toLocal(clock_.now())));
     settings_.writeSetting("Loginttype", SettingsStore::kRunningCount, kind);
-    view_.setErrorMessage("");
+    view().setErrorMessage("");
     onLoginDoing();
-    if (hooks_.reloadTexts) hooks_.reloadTexts();
+    host_.status("logged in as " + loggedInUser_);
+    host_.announceLoggedIn();
 }
 
 void Session::onLoginDoing() {
     removeLeftover(config_.newProgramCopy);
-    view_.setCompanyLabelVisible(false);
-    if (view_.loginWindowVisible()) view_.closeLoginWindow();
+    view().setCompanyLabelVisible(false);
+    if (view().loginWindowVisible()) view().closeLoginWindow();
     enableControls(true);
-    timers_.setInterval(TimerId::CheckUpdate, kCheckUpdateAfterLogin);
+    host_.scheduleUpdateCheck(kCheckUpdateAfterLogin);
     const bool wantPassive = loggedInUser_.starts_with("#REP");
     if (passiveMode_ != wantPassive) setPassiveMode(wantPassive);
     send(profileRequest(loggedInUser_));
     send(valuesRequest());
     send(companyListRequest(loggedInUser_));
     send(messageListRequest(loggedInUser_));
-    view_.relayout();
+    view().relayout();
 }
 
 void Session::loginRefused(std::string_view commandText) {
     const LoginErrorReply reply = parseLoginError(commandText);
     const std::string shown = reply.display();
-    if (view_.loginWindowVisible()) view_.setLoginWindowError(shown);
-    view_.setErrorMessage(shown);
-    view_.setLoginLamp(kLampRed);
+    if (view().loginWindowVisible()) view().setLoginWindowError(shown);
+    view().setErrorMessage(shown);
+    view().setLoginLamp(kLampRed);
+    host_.status("login refused");
 }
 
 void Session::onMasterAnswer(std::string_view commandText) {
     // Only "YES" changes anything: another answer never takes back a master flag.
     if (!isMasterAnswerYes(commandText)) return;
     isMaster_ = true;
-    view_.setCompanyLabelVisible(true);
-    view_.setPassiveSwitchVisible(true);
+    view().setCompanyLabelVisible(true);
+    view().setPassiveSwitchVisible(true);
 }
 
 void Session::serverAutologin() {
-    send(autologinRequest(tokens_.readToken(config_.instance), config_.identity));
+    send(autologinRequest(tokens_.readToken(instance_), config_.identity));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Supervision
+// The connection and the timers
 
 void Session::onConnected() {
+    closeTimer_->start();
     autologinAttempts_ = 0;
     controls_.userIdEnabled = false;
     controls_.passwordEnabled = false;
@@ -237,18 +284,26 @@ void Session::onConnected() {
     pushControls();
 }
 
+void Session::onKeySet() {
+    startAutomaticLogin();
+}
+
+void Session::onTerminating() {
+    if (host_.isOnline() && !trim(loggedInUser_).empty()) send(logoffCommand());
+}
+
 void Session::startAutomaticLogin() {
     controls_.loginVisible = true;
     controls_.loginEnabled = true;
     controls_.userIdEnabled = true;
     controls_.passwordEnabled = true;
     pushControls();
-    const std::string token = tokens_.readToken(config_.instance);
+    const std::string token = tokens_.readToken(instance_);
     if (autologinEnabled_ && isTwelveCharacters(token)) {
         loggedInUser_.clear();
         autologinPending_ = true;
-        timers_.setInterval(TimerId::Autologin, kAutologinFirstInterval);
-        timers_.start(TimerId::Autologin);
+        autologinTimer_->setInterval(kAutologinFirstInterval);
+        autologinTimer_->start();
     } else {
         autologinPending_ = false;
         loginClick();
@@ -257,28 +312,36 @@ void Session::startAutomaticLogin() {
 
 void Session::autologinTimerTimer() {
     if (!trim(loggedInUser_).empty()) {
-        timers_.stop(TimerId::Autologin);
+        autologinTimer_->stop();
         autologinAttempts_ = 0;
         autologinPending_ = false;
         return;
     }
-    if (autologinEnabled_ && connectionUp_ && connectionUp_()) {
-        const std::string token = tokens_.readToken(config_.instance);
+    if (autologinEnabled_ && host_.mainConnected()) {
+        const std::string token = tokens_.readToken(instance_);
         if (isTwelveCharacters(token)) send(autologinRequest(token, config_.identity));
     }
-    timers_.setInterval(TimerId::Autologin, autologinRetryInterval_);
+    autologinTimer_->setInterval(kAutologinRetryInterval);
     ++autologinAttempts_;
     if (autologinAttempts_ > autologinMaxAttempts_) {
-        timers_.stop(TimerId::Autologin);
+        autologinTimer_->stop();
         autologinPending_ = false;
         send(failedAutologinReport(config_.identity));
         loginClick();
     }
 }
 
+void Session::closeTimerTimer() {
+    if (!host_.isOnline() || !trim(loggedInUser_).empty()) return;
+    send(net::LogCommands::closeClientTimeoutLogin(config_.identity.userName, config_.identity.computerName));
+    host_.status("nobody logged in for two hours: ending");
+    host_.terminateClient();
+}
+
 void Session::onDisconnected() {
-    view_.setUserInfo("");
-    view_.setLoginLamp(kLampRed);
+    closeTimer_->stop();
+    view().setUserInfo("");
+    view().setLoginLamp(kLampRed);
     controls_.userIdEnabled = true;
     controls_.passwordEnabled = true;
     controls_.loginVisible = true;
@@ -286,7 +349,7 @@ void Session::onDisconnected() {
     controls_.logoffEnabled = false;
     pushControls();
     clearMaster();
-    view_.setWindowCaption(captionWithoutUser(view_.windowCaption()));
+    view().setWindowCaption(captionWithoutUser(view().windowCaption()));
     enableControls(false);
 }
 
@@ -294,29 +357,22 @@ void Session::onDisconnected() {
 
 void Session::enableControls(bool enabled) {
     tabsEnabled_ = enabled;
-    view_.enableControls(enabled);
+    view().enableControls(enabled);
 }
 
 void Session::pushControls() {
-    view_.setLoginControls(controls_);
+    view().setLoginControls(controls_);
 }
 
 void Session::clearMaster() {
     isMaster_ = false;
-    view_.setCompanyLabelVisible(false);
+    view().setCompanyLabelVisible(false);
     // The passive switch belongs to master users; it goes with the master flag.
-    view_.setPassiveSwitchVisible(false);
+    view().setPassiveSwitchVisible(false);
 }
 
 void Session::send(const std::string& commandText) {
     sender_.sendTcpData(commandText);
-}
-
-void Session::log(std::string_view line) {
-    if (hooks_.log)
-        hooks_.log(line);
-    else
-        traceRing().insertTrace(__LINE__, "session", "F", line);
 }
 
 void Session::removeLeftover(const std::filesystem::path& file) {

@@ -1,57 +1,95 @@
 // The login session on the main connection: who is logged in for which company, automatic login
 // with the stored token, logoff, the master check and passive mode, and which login controls of the
-// main window are usable. It sends through CommandSender, keeps time with Clock and TimerControl,
-// and shows everything through SessionView.
+// main window are usable. It is the first feature of the client: it registers its replies and
+// timers with the core, sends through the core's sender and shows everything through SessionView.
+// Other features read its state through SessionState and hear its changes by subscribing.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/ClientIdentity.h"
 #include "browse/SessionView.h"
 #include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Color.h"
+#include "common/Lamps.h"
 #include "common/SettingsStore.h"
 #include "common/Timers.h"
+#include "core/Feature.h"
+#include "core/FeatureContext.h"
+#include "core/Host.h"
 #include "net/Sender.h"
 
 namespace rr::browse {
 
-class Session {
+// What the session tells the features that follow it, besides login and logoff.
+enum class SessionEvent {
+    ReportsCleared,   // passive mode switched or the user logged off: every report list empties
+    CompanyChanged,   // the master user chose another company: the shown tree is asked for again
+    ProfileRequested, // the menu image: the profile window opens
+};
+
+// The session as other features read it.
+class SessionState {
 public:
-    static constexpr Color kLampGreen = rgb(0, 128, 0);
-    static constexpr Color kLampRed = rgb(255, 0, 0);
+    virtual ~SessionState() = default;
+    virtual const std::string& loggedInUser() const = 0;
+    virtual const std::string& companyNr() const = 0;
+    virtual const std::string& companyName() const = 0;
+    virtual bool isMaster() const = 0;
+    virtual bool passiveMode() const = 0;
+    // The 3-character company that browsing requests carry.
+    virtual std::string usedCompany() const = 0;
+    // Called on the user-interface thread for every event, in the order of subscription.
+    virtual void subscribe(std::function<void(SessionEvent)> listener) = 0;
+};
+
+class Session final : public core::Feature, public SessionState {
+public:
     static constexpr Color kHeaderPassive = rgb(0, 0, 255);
     static constexpr Color kHeaderNormal = rgb(192, 192, 192);
     static constexpr Color kWhite = rgb(255, 255, 255);
     static constexpr int kAutologinFirstInterval = 500;
+    static constexpr int kAutologinRetryInterval = 2500;
     static constexpr int kCheckUpdateAfterLogin = 2000;
+    static constexpr int kCloseAfterMs = 7200000; // a connected client nobody logs in to ends after two hours
 
     struct Config {
-        int instance = 1; // the running instance (1..5): which token slot is this program's
         ClientIdentity identity;
         // Left-overs of a self-update, deleted after a login when not empty: the copy of the program
         // file in the temp folder, and the program's "-new" copy in the program folder.
         std::filesystem::path tempProgramCopy;
         std::filesystem::path newProgramCopy;
+        // The program's first argument: one beginning with "$$" switches automatic login off.
+        std::string firstArgument;
     };
 
-    // What the session asks of other parts of the client; each may stay empty.
-    struct Hooks {
-        std::function<void()> clearReports;      // empty every report list
-        std::function<void()> reloadTexts;       // language texts after a login
-        std::function<void()> showProfileWindow; // the menu image
-        std::function<void()> reloadActiveTree;  // company changed: ask for the shown tree again
-        std::function<void(std::string_view)> log;
-    };
+    Session(const core::FeatureContext& context, TokenStore& tokens, Config config);
 
-    Session(net::CommandSender& sender, TimerControl& timers, SettingsStore& settings, TokenStore& tokens,
-            SessionView& view, std::function<bool()> connectionUp, const Clock& clock, Config config);
+    // The window that shows the session; nullptr shows nothing. Set once the window exists.
+    void setView(SessionView* view);
 
-    void setHooks(Hooks hooks);
+    // core::Feature
+    std::string_view name() const override { return "session"; }
+    void attach(core::Registry& registry) override;
+    void onStart() override;
+    void onConnected() override;
+    void onKeySet() override;
+    void onDisconnected() override;
+    void onTerminating() override;
+
+    // SessionState
+    const std::string& loggedInUser() const override { return loggedInUser_; }
+    const std::string& companyNr() const override { return companyNr_; }
+    const std::string& companyName() const override { return companyName_; }
+    bool isMaster() const override { return isMaster_; }
+    bool passiveMode() const override { return passiveMode_; }
+    std::string usedCompany() const override;
+    void subscribe(std::function<void(SessionEvent)> listener) override;
 
     // --- start-up ---
     // Reads "Autologin" (off when "N"); a first argument beginning with "$$" switches automatic
@@ -74,7 +112,7 @@ public:
     // The company selector as the window shows it: visible or not, and its selected entry.
     void setCompanySelector(bool visible, std::string_view selectedEntry);
 
-    // --- the dispatcher ---
+    // --- answers from the server ---
     // OK reply of a login (the successful-login steps).
     void loginSucceeded(std::string_view commandText);
     // After the OK handling, when the reply answers a login. The reply's command word ("LOGIN" or
@@ -87,28 +125,19 @@ public:
     // "AUTOLOGIN " from the server: send the automatic login request with the stored token.
     void serverAutologin();
 
-    // --- supervision ---
-    void onConnected();         // connection up: greeting sent, no key yet
+    // --- timers ---
     void startAutomaticLogin(); // the server set the session key ("SETCKEY   ")
     void autologinTimerTimer();
-    void onDisconnected(); // connection lost
+    void closeTimerTimer();
 
     // --- state ---
-    const std::string& loggedInUser() const { return loggedInUser_; }
-    const std::string& companyNr() const { return companyNr_; }
-    const std::string& companyName() const { return companyName_; }
-    bool isMaster() const { return isMaster_; }
-    bool passiveMode() const { return passiveMode_; }
     bool autologinEnabled() const { return autologinEnabled_; }
     bool autologinPending() const { return autologinPending_; }
     int autologinAttempts() const { return autologinAttempts_; }
     int autologinMaxAttempts() const { return autologinMaxAttempts_; }
-    int autologinRetryInterval() const { return autologinRetryInterval_; }
     const std::string& updateProgramVersion() const { return updateProgramVersion_; }
     const LoginControls& loginControls() const { return controls_; }
     bool tabsEnabled() const { return tabsEnabled_; }
-    // The 3-character company that browsing requests carry.
-    std::string usedCompany() const;
 
     // The caption without the " (user)" suffix: cut one character before its first "(".
     static std::string captionWithoutUser(std::string_view caption);
@@ -120,18 +149,21 @@ private:
     void pushControls();
     void clearMaster();
     void send(const std::string& commandText);
-    void log(std::string_view line);
+    void notify(SessionEvent e);
     static void removeLeftover(const std::filesystem::path& file);
+    SessionView& view() { return *view_; }
 
     net::CommandSender& sender_;
-    TimerControl& timers_;
     SettingsStore& settings_;
-    TokenStore& tokens_;
-    SessionView& view_;
-    std::function<bool()> connectionUp_;
+    core::Host& host_;
     const Clock& clock_;
+    TokenStore& tokens_;
+    int instance_;
     Config config_;
-    Hooks hooks_;
+    SessionView* view_;
+    Timer* autologinTimer_ = nullptr;
+    Timer* closeTimer_ = nullptr;
+    std::vector<std::function<void(SessionEvent)>> listeners_;
 
     std::string loggedInUser_;
     std::string companyNr_;
@@ -142,7 +174,6 @@ private:
     bool autologinPending_ = false;
     int autologinAttempts_ = 0;
     int autologinMaxAttempts_ = 1;
-    int autologinRetryInterval_ = 2500;
     std::string updateProgramVersion_;
 
     LoginControls controls_;

@@ -33,6 +33,10 @@ std::string logoffRequest() {
     return "LOGOFF  ";
 }
 
+std::string logoffCommand() {
+    return "LOGOFF    ";
+}
+
 std::string masterCheckRequest(std::string_view loggedInUser) {
     return CommandBuilder("CHECK").sub("ISMASTER").text(loggedInUser, 16).str();
 }

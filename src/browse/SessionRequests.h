@@ -12,8 +12,10 @@ namespace rr::browse {
 std::string loginRequest(std::string_view userId, std::string_view password, const ClientIdentity& id);
 // "AUTOLOGIN ", token /12, computer /32, user name /32, serial /12: 98.
 std::string autologinRequest(std::string_view token, const ClientIdentity& id);
-// "LOGOFF  ": 8 characters, not a padded command word.
+// "LOGOFF  ": 8 characters, not a padded command word (the logoff button).
 std::string logoffRequest();
+// "LOGOFF    ": the padded command word, sent when the client ends with a user logged in.
+std::string logoffCommand();
 // "CHECK     ISMASTER  " + user /16: 36.
 std::string masterCheckRequest(std::string_view loggedInUser);
 // "CHECK     TEXTDATE  ": 20.

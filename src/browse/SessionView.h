@@ -62,4 +62,31 @@ public:
     virtual void relayout() = 0;
 };
 
+// Shows nothing: the session's view until a window takes its place.
+class NullSessionView final : public SessionView {
+public:
+    void setLoginLamp(Color) override {}
+    void setUserInfo(std::string_view) override {}
+    void setErrorMessage(std::string_view) override {}
+    void setHiddenUserId(std::string_view) override {}
+    void showLoginWindow() override {}
+    void closeLoginWindow() override {}
+    bool loginWindowVisible() const override { return false; }
+    void setLoginWindowError(std::string_view) override {}
+    std::string windowCaption() const override { return caption_; }
+    void setWindowCaption(std::string_view caption) override { caption_ = caption; }
+    void setHeader(Color, std::string_view, Color) override {}
+    void enableControls(bool) override {}
+    void setLoginControls(const LoginControls&) override {}
+    void setCompanyLabelVisible(bool) override {}
+    void setPassiveSwitchVisible(bool) override {}
+    void setPassiveSwitchChecked(bool) override {}
+    void clearCompanySelector() override {}
+    void setAutologinChecked(bool) override {}
+    void relayout() override {}
+
+private:
+    std::string caption_;
+};
+
 } // namespace rr::browse

@@ -1,31 +1,31 @@
-// The client's timers by name. The program drives them with QTimer, tests with a fake that
-// records what was started and calls the handlers with a chosen "now".
+// The client's timers. Each part of the client creates the timers it needs by name; the program
+// drives them with QTimer on the user-interface thread, tests with a fake that fires them when the
+// test moves its clock.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace rr {
 
-enum class TimerId {
-    Connect,         // connect attempts
-    Alive,           // keep-alive and alive supervision
-    Hourly,          // clean-up of left-overs
-    Download,        // program download (self-update)
-    CheckLastAction, // thread liveness
-    CheckUpdate,     // update check; opens the request connection
-    Restart,         // restart when no connection comes up
-    Close,           // end a client nobody logs in to
-    Autologin,       // automatic login
-    OutMsg,          // send the outgoing-message table
-    Count
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void start() = 0; // with its current interval; a running timer starts over
+    virtual void stop() = 0;
+    virtual void setInterval(int ms) = 0; // keeps a running timer running
+    virtual int interval() const = 0;
+    virtual bool isActive() const = 0;
+    virtual const std::string& name() const = 0;
 };
 
-class TimerControl {
+class TimerService {
 public:
-    virtual ~TimerControl() = default;
-    virtual void start(TimerId id) = 0; // with its current interval
-    virtual void stop(TimerId id) = 0;
-    virtual void setInterval(TimerId id, int ms) = 0; // keeps a running timer running
-    virtual int interval(TimerId id) const = 0;
-    virtual bool isActive(TimerId id) const = 0;
+    virtual ~TimerService() = default;
+    // A stopped timer with its interval; onTick runs on the user-interface thread at every tick.
+    // The timer lives as long as the returned object.
+    virtual std::unique_ptr<Timer> create(std::string name, int intervalMs, std::function<void()> onTick) = 0;
 };
 
 } // namespace rr

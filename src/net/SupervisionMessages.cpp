@@ -21,6 +21,10 @@ std::string aliveText(int listenPort) {
     return CommandBuilder("ALIVE").number(listenPort, 5).str();
 }
 
+std::string disconnectText() {
+    return "DISCONNECT";
+}
+
 HostPort parseRequestServer(std::string_view commandText) {
     const FieldReader f(commandText);
     if (f.raw(11, 3) != "ON ") return {};

@@ -20,6 +20,8 @@ struct GreetingFacts {
 std::string greetingText(const GreetingFacts& facts);
 // "ALIVE     " + port zero-filled to 5.
 std::string aliveText(int listenPort);
+// "DISCONNECT": the end of the connection, sent when the client ends.
+std::string disconnectText();
 
 struct HostPort {
     std::string host;

@@ -74,22 +74,58 @@ std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port,
     return c;
 }
 
-Supervisor::Supervisor(TimerControl& timers, const Clock& clock, ConnectionLink& link,
-                       TProcessMessagesThread& queue, Dispatcher& dispatcher, SettingsStore& settings,
-                       EventSink& sink, ConnectionFactory factory)
-    : timers_(timers), clock_(clock), link_(link), queue_(queue), dispatcher_(dispatcher),
-      settings_(settings), sink_(sink), factory_(std::move(factory)), uiThread_(std::this_thread::get_id()) {}
+Supervisor::Supervisor(TimerService& timers, const Clock& clock, ConnectionLink& link,
+                       TProcessMessagesThread& queue, Dispatcher& dispatcher, Liveness& liveness,
+                       const ServerValues& values, SettingsStore& settings, EventSink& sink,
+                       ConnectionFactory factory, SupervisorHost& host, Config config)
+    : clock_(clock), link_(link), queue_(queue), dispatcher_(dispatcher), liveness_(liveness),
+      values_(values), settings_(settings), sink_(sink), factory_(std::move(factory)), host_(host),
+      config_(std::move(config)), uiThread_(std::this_thread::get_id()) {
+    connectTimer_ = timers.create("connect", 1000, [this] { connectTimerTimer(); });
+    aliveTimer_ = timers.create("alive", 55000, [this] { aliveTimerTimer(); });
+    hourlyTimer_ = timers.create("hourly", 3600000, [this] { hourlyTimerTimer(); });
+    checkLastActionTimer_ = timers.create("checkLastAction", 5000, [this] { checkLastActionTimerTimer(); });
+    checkUpdateTimer_ =
+        timers.create("checkUpdate", randomBetween(15000, 60000), [this] { checkUpdateRequestStep(); });
+    // A client that gets no connection within five minutes restarts.
+    restartTimer_ = timers.create("restart", 300000, [this] { host_.restartClient("restart timer"); });
+    outMsgTimer_ = timers.create("outMsg", 1000, [this] { outMsgTimerTimer(); });
+}
+
+void Supervisor::start() {
+    connectTimer_->start();
+    hourlyTimer_->start();
+    restartTimer_->start();
+}
+
+void Supervisor::setTerminating() {
+    terminating_ = true;
+    for (Timer* t : {connectTimer_.get(), aliveTimer_.get(), hourlyTimer_.get(), checkLastActionTimer_.get(),
+                     checkUpdateTimer_.get(), restartTimer_.get(), outMsgTimer_.get()})
+        t->stop();
+}
+
+void Supervisor::scheduleUpdateCheck(int ms) {
+    checkUpdateTimer_->setInterval(ms);
+}
+
+void Supervisor::pickServerByClock() {
+    if (!config_.serverList.empty())
+        config_.serverIndex = static_cast<int>(millisSince1899(toLocal(clock_.now())) %
+                                               static_cast<std::int64_t>(config_.serverList.size())) +
+                              1;
+}
 
 Supervisor::~Supervisor() {
     terminateTcp();
 }
 
 void Supervisor::say(const std::string& line) {
-    if (status) status(line);
+    host_.statusLine(line);
 }
 
 void Supervisor::setLamp(Color c) {
-    if (connectionLamp) connectionLamp(c);
+    host_.connectionLamp(c);
 }
 
 bool Supervisor::mainConnected() const {
@@ -117,8 +153,8 @@ void Supervisor::applyNewServerIP() {
     if (due > today.year * 10000 + today.month * 100 + today.day) return;
     const std::string host = trim(value.substr(10, 64));
     if (host.empty()) return;
-    for (auto& e : serverList)
-        e.host = connectAttempts_ == 3 ? firstHost : host;
+    for (auto& e : config_.serverList)
+        e.host = connectAttempts_ == 3 ? config_.firstHost : host;
 }
 
 void Supervisor::ztconnect() {
@@ -132,10 +168,10 @@ void Supervisor::ztconnect() {
     // down first): its loss is handled now, since the event of a replaced connection is ignored.
     if (isOnline_ && !mainConnected()) onDisconnected();
     const int keptAttempts = connectAttempts_;
-    const int keptInterval = timers_.interval(TimerId::Connect);
-    timers_.stop(TimerId::Connect);
-    if (link_.threadCount() > kMaxThreads && restartClient) {
-        restartClient("too many threads");
+    const int keptInterval = connectTimer_->interval();
+    connectTimer_->stop();
+    if (link_.threadCount() > kMaxThreads) {
+        host_.restartClient("too many threads");
         return;
     }
     if (main_) {
@@ -145,17 +181,19 @@ void Supervisor::ztconnect() {
             main_->stop();
         forgetMain(); // joins the old thread
     }
-    if (!timers_.isActive(TimerId::Restart)) {
-        timers_.setInterval(TimerId::Restart, 300000);
-        timers_.start(TimerId::Restart);
+    if (!restartTimer_->isActive()) {
+        restartTimer_->setInterval(300000);
+        restartTimer_->start();
     }
-    dispatcher_.incomingCommandCount = 0;
+    dispatcher_.resetIncomingCommandCount();
     applyNewServerIP();
 
     HostPort target = explicitServer_;
-    if (target.empty() && !serverList.empty()) {
-        if (serverIndex < 1 || serverIndex > static_cast<int>(serverList.size())) serverIndex = 1;
-        target = serverList[static_cast<std::size_t>(serverIndex - 1)];
+    auto& list = config_.serverList;
+    if (target.empty() && !list.empty()) {
+        if (config_.serverIndex < 1 || config_.serverIndex > static_cast<int>(list.size()))
+            config_.serverIndex = 1;
+        target = list[static_cast<std::size_t>(config_.serverIndex - 1)];
     }
     if (!target.empty() && factory_) {
         const int gen = ++generation_;
@@ -166,11 +204,11 @@ void Supervisor::ztconnect() {
         say("connecting to " + target.host + ":" + std::to_string(target.port));
         settings_.writeSetting("serverIP", SettingsStore::kRunningCount, target.host);
     } else {
-        timers_.setInterval(TimerId::Connect, keptInterval);
-        timers_.start(TimerId::Connect);
+        connectTimer_->setInterval(keptInterval);
+        connectTimer_->start();
         connectAttempts_ = keptAttempts;
     }
-    if (link_.threadCount() > kMaxThreads && restartClient) restartClient("too many threads");
+    if (link_.threadCount() > kMaxThreads) host_.restartClient("too many threads");
 }
 
 void Supervisor::sendTcpData(std::string_view commandText, std::string_view keySelector) {
@@ -187,10 +225,7 @@ void Supervisor::connectTimerTimer() {
     if (main_ && isOnline_) return;
     setLamp(kLampYellow);
     ++connectAttempts_;
-    if (!serverList.empty())
-        serverIndex = static_cast<int>(millisSince1899(toLocal(clock_.now())) %
-                                       static_cast<std::int64_t>(serverList.size())) +
-                      1;
+    pickServerByClock();
     ztconnect();
     if (!main_ || !main_->isConnected()) setLamp(kLampRed);
 }
@@ -198,57 +233,53 @@ void Supervisor::connectTimerTimer() {
 void Supervisor::onConnected() {
     RR_TRACE(kSource, "onConnected");
     if (terminating_) return;
-    timers_.stop(TimerId::Connect);
+    connectTimer_->stop();
     isOnline_ = true;
-    timers_.setInterval(TimerId::Connect, 2000);
-    timers_.stop(TimerId::Restart);
-    timers_.setInterval(TimerId::CheckUpdate, randomBetween(15000, 60000));
-    timers_.start(TimerId::CheckUpdate);
-    timers_.start(TimerId::CheckLastAction);
+    connectTimer_->setInterval(2000);
+    restartTimer_->stop();
+    checkUpdateTimer_->setInterval(randomBetween(15000, 60000));
+    checkUpdateTimer_->start();
+    checkLastActionTimer_->start();
     setLamp(kLampYellow);
     say("connected");
-    if (sendExceptionLogs) sendExceptionLogs();
+    host_.sendExceptionLogs();
     connectAttempts_ = 0;
-    if (onConnectDoing) onConnectDoing();
+    host_.connectionUp();
     link_.setReceivedKey({});
     if (main_) main_->setCkey({});
     link_.setCurrentKey({});
-    GreetingFacts facts = greetingFacts ? greetingFacts() : GreetingFacts{};
+    GreetingFacts facts = host_.greetingFacts();
     facts.listenPort = link_.listenPort.load();
     sendTcpData(greetingText(facts), "-none-");
-    timers_.start(TimerId::Close);
-    timers_.start(TimerId::Alive);
-    if (!serverList.empty())
-        serverIndex = static_cast<int>(millisSince1899(toLocal(clock_.now())) %
-                                       static_cast<std::int64_t>(serverList.size())) +
-                      1;
+    aliveTimer_->start();
+    pickServerByClock();
     explicitServer_ = {};
     connectAttempts_ = 0;
-    timers_.start(TimerId::OutMsg);
+    outMsgTimer_->start();
 }
 
 void Supervisor::onDisconnected() {
     RR_TRACE(kSource, "onDisconnect");
-    timers_.stop(TimerId::OutMsg);
+    outMsgTimer_->stop();
     if (main_ && main_->isRunning()) main_->stop();
     forgetMain();
-    timers_.stop(TimerId::Alive);
-    timers_.stop(TimerId::CheckLastAction);
+    aliveTimer_->stop();
+    checkLastActionTimer_->stop();
     link_.setReceivedKey({});
-    if (closeForms) closeForms();
-    timers_.stop(TimerId::CheckUpdate);
-    timers_.stop(TimerId::Close);
+    host_.closeForms();
+    checkUpdateTimer_->stop();
     const bool wasOnline = isOnline_;
     isOnline_ = false;
     setLamp(kLampRed);
     if (wasOnline) say("disconnected");
-    if (!terminating_) timers_.start(TimerId::Restart);
-    if (onDisconnectDoing) onDisconnectDoing();
+    if (!terminating_) restartTimer_->start();
+    host_.connectionDown();
     if (terminating_) return;
-    timers_.setInterval(TimerId::Connect, 1500);
-    timers_.start(TimerId::Connect);
-    if (!serverList.empty())
-        serverIndex = serverIndex >= static_cast<int>(serverList.size()) ? 1 : serverIndex + 1;
+    connectTimer_->setInterval(1500);
+    connectTimer_->start();
+    if (!config_.serverList.empty())
+        config_.serverIndex =
+            config_.serverIndex >= static_cast<int>(config_.serverList.size()) ? 1 : config_.serverIndex + 1;
 }
 
 void Supervisor::handleEvent(const Event& e) {
@@ -280,29 +311,28 @@ void Supervisor::handleEvent(const Event& e) {
 void Supervisor::aliveTimerTimer() {
     RR_TRACE(kSource, "aliveTimerTimer");
     const TimePoint now = clock_.now();
-    const auto r1 = secondsBetween(dispatcher_.lastReceiveTime, now);
+    const auto r1 = secondsBetween(liveness_.lastReceiveTime(), now);
     const TimePoint lastAction = main_ ? main_->lastAction() : now;
     const auto r2 = secondsBetween(lastAction, now);
-    const auto r3 = secondsBetween(dispatcher_.lastAliveTime, now);
-    const int limit = dispatcher_.maxAliveMissing;
+    const auto r3 = secondsBetween(liveness_.lastAliveTime(), now);
+    const int limit = values_.maxAliveMissing();
     if (mainConnected() && r3 > limit && r2 > limit && r1 > limit) {
-        if (restartClient)
-            restartClient("no alive sign " + std::to_string(r3) + "," + std::to_string(r2) + "," +
-                          std::to_string(r1) + " (now: " + unixText(now) + ",LastReceive: " +
-                          unixText(dispatcher_.lastReceiveTime) + ",LastAction: " + unixText(lastAction) +
-                          ",LastAlive: " + unixText(dispatcher_.lastAliveTime) +
-                          ",maxAliveMissing: " + std::to_string(limit) + ")");
+        host_.restartClient(
+            "no alive sign " + std::to_string(r3) + "," + std::to_string(r2) + "," + std::to_string(r1) +
+            " (now: " + unixText(now) + ",LastReceive: " + unixText(liveness_.lastReceiveTime()) +
+            ",LastAction: " + unixText(lastAction) + ",LastAlive: " + unixText(liveness_.lastAliveTime()) +
+            ",maxAliveMissing: " + std::to_string(limit) + ")");
         return;
     }
     if (mainConnected()) {
-        if (secondsBetween(dispatcher_.lastAliveSentTime, now) > 25) {
+        if (secondsBetween(liveness_.lastAliveSentTime(), now) > 25) {
             sendTcpData(aliveText(link_.listenPort.load()), "-none-");
-            dispatcher_.lastAliveSentTime = now;
+            liveness_.aliveSent(now);
         }
     } else {
         ztconnect();
     }
-    if (weeklyCleanup) weeklyCleanup();
+    host_.weeklyCleanup();
 }
 
 bool Supervisor::putOutMessage(std::string text) {
@@ -328,28 +358,27 @@ void Supervisor::outMsgTimerTimer() {
 }
 
 void Supervisor::hourlyTimerTimer() {
-    if (hourlyCleanup) hourlyCleanup();
+    host_.hourlyCleanup();
 }
 
 void Supervisor::checkLastActionTimerTimer() {
     const TimePoint now = clock_.now();
     if (link_.threadCount() > kMaxThreads) {
-        if (restartClient) restartClient("too many threads");
+        host_.restartClient("too many threads");
         return;
     }
-    if (secondsBetween(queue_.lastLiveSign(), now) > 10 && threadErrorLog)
-        threadErrorLog("no live sign from MSGthread");
+    if (secondsBetween(queue_.lastLiveSign(), now) > 10) host_.threadErrorLog("no live sign from MSGthread");
     if (secondsBetween(link_.lastTcpAction(), now) > kTcpLiveLimit) {
-        if (threadErrorLog) threadErrorLog("no live sign from TCPthread");
+        host_.threadErrorLog("no live sign from TCPthread");
         link_.touchTcpAction(now);
-        if (restartClient) restartClient("no live sign from TCPthread");
+        host_.restartClient("no live sign from TCPthread");
     }
 }
 
 void Supervisor::setRequestServer(std::string_view frame) {
     const std::string_view text = commandText(frame);
     requestServer_ = parseRequestServer(text);
-    if (!requestServer_.empty()) timers_.setInterval(TimerId::CheckUpdate, 300);
+    if (!requestServer_.empty()) checkUpdateTimer_->setInterval(300);
 }
 
 void Supervisor::checkUpdateRequestStep() {
@@ -368,7 +397,7 @@ void Supervisor::checkUpdateRequestStep() {
 }
 
 void Supervisor::onRequestConnected() {
-    timers_.setInterval(TimerId::CheckUpdate, 3);
+    checkUpdateTimer_->setInterval(3);
     if (request_) request_->setCkey(link_.receivedKey());
 }
 

@@ -17,22 +17,39 @@
 
 #include "common/Clock.h"
 #include "common/Color.h"
+#include "common/Lamps.h"
 #include "common/SettingsStore.h"
 #include "common/Timers.h"
 #include "net/Connection.h"
 #include "net/ConnectionLink.h"
 #include "net/Dispatcher.h"
 #include "net/Event.h"
+#include "net/Liveness.h"
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
+#include "net/ServerValues.h"
 #include "net/SupervisionMessages.h"
 #include "net/TcpThread.h"
 
 namespace rr::net {
 
-inline constexpr Color kLampRed = rgb(255, 0, 0);
-inline constexpr Color kLampYellow = rgb(255, 255, 0);
-inline constexpr Color kLampGreen = rgb(0, 128, 0);
+// What supervision asks of the rest of the client. Everything is called on the user-interface
+// thread.
+class SupervisorHost {
+public:
+    virtual ~SupervisorHost() = default;
+    virtual void restartClient(const std::string& reason) = 0;
+    virtual void sendExceptionLogs() = 0;     // the stored exception logs, at every connect
+    virtual void connectionUp() = 0;          // connected and about to greet: the features hear it
+    virtual void connectionDown() = 0;        // the loss is handled: the features hear it
+    virtual void closeForms() = 0;            // every window but the main window
+    virtual void connectionLamp(Color c) = 0; // status bar lamp 1
+    virtual void hourlyCleanup() = 0;
+    virtual void weeklyCleanup() = 0;
+    virtual void threadErrorLog(const std::string& line) = 0;
+    virtual void statusLine(const std::string& line) = 0; // one line per state change
+    virtual GreetingFacts greetingFacts() = 0;            // everything of the greeting but the port
+};
 
 class Supervisor : public CommandSender {
 public:
@@ -40,27 +57,20 @@ public:
     static constexpr int kTcpLiveLimit = 90;
     static constexpr int kMaxThreads = 5;
 
-    Supervisor(TimerControl& timers, const Clock& clock, ConnectionLink& link, TProcessMessagesThread& queue,
-               Dispatcher& dispatcher, SettingsStore& settings, EventSink& sink, ConnectionFactory factory);
+    struct Config {
+        std::vector<HostPort> serverList; // 30 entries
+        int serverIndex = 1;              // the entry in use (1-based)
+        std::string firstHost;            // the host of entry 1 as set at start-up
+    };
+
+    Supervisor(TimerService& timers, const Clock& clock, ConnectionLink& link, TProcessMessagesThread& queue,
+               Dispatcher& dispatcher, Liveness& liveness, const ServerValues& values,
+               SettingsStore& settings, EventSink& sink, ConnectionFactory factory, SupervisorHost& host,
+               Config config);
     ~Supervisor() override;
 
-    // Hooks into the rest of the client.
-    std::function<void(const std::string& reason)> restartClient;
-    std::function<void()> sendExceptionLogs;
-    std::function<void()> onConnectDoing;    // session: connected control state, autologin attempts := 0
-    std::function<void()> onDisconnectDoing; // session: disconnected control state
-    std::function<void()> closeForms;
-    std::function<void(Color)> connectionLamp;
-    std::function<void()> hourlyCleanup;
-    std::function<void()> weeklyCleanup;
-    std::function<void(const std::string&)> threadErrorLog;
-    std::function<void(const std::string&)> status; // one line per state change (headless stderr)
-    std::function<GreetingFacts()> greetingFacts;   // everything of the greeting but the port
-
-    // Server list (30 entries) and the entry in use (1-based).
-    std::vector<HostPort> serverList;
-    int serverIndex = 1;
-    std::string firstHost;
+    // Starts the timers of start-up: connect, hourly, restart.
+    void start();
 
     void ztconnect();
     void sendTcpData(std::string_view commandText, std::string_view keySelector = "-none-") override;
@@ -88,14 +98,17 @@ public:
     void powerResume();
     void terminateTcp();
     void disconnectMain();
-    void setTerminating() { terminating_ = true; }
+    // Ends supervision: nothing connects any more and every timer of supervision stops.
+    void setTerminating();
     bool terminating() const { return terminating_; }
+    // The next tick of the update-check timer comes after ms.
+    void scheduleUpdateCheck(int ms);
 
-    // The outgoing-message table: filled by the print worker, drained by the out-message timer.
+    // The outgoing-message table: filled by the print worker (any thread), drained by the
+    // out-message timer.
     bool putOutMessage(std::string text);
 
-    // Key installation from "SETCKEY   " (masked) and "SETNEWCKEY" (plain). Returns the key so
-    // that the caller can run the automatic-login start after a masked key.
+    // Key installation from "SETCKEY   " (masked) and "SETNEWCKEY" (plain).
     void setCryptKey(std::string_view frame, bool masked, std::string_view mask);
 
     bool isOnline() const { return isOnline_; }
@@ -105,27 +118,43 @@ public:
     int connectAttempts() const { return connectAttempts_; }
     const HostPort& explicitServer() const { return explicitServer_; }
     const HostPort& requestServer() const { return requestServer_; }
+    const std::vector<HostPort>& serverList() const { return config_.serverList; }
+    // A new server list (the tests' simulators; the list keeps its size and the entry in use).
+    void replaceServerList(std::vector<HostPort> list) { config_.serverList = std::move(list); }
+    int serverIndex() const { return config_.serverIndex; }
 
 private:
     void applyNewServerIP();
     void setLamp(Color c);
     void say(const std::string& line);
     void forgetMain();
+    void pickServerByClock();
 
     struct OutSlot {
         std::string text;
         std::atomic<int> state{0}; // 0 free, 1 being written, 2 ready
     };
 
-    TimerControl& timers_;
     const Clock& clock_;
     ConnectionLink& link_;
     TProcessMessagesThread& queue_;
     Dispatcher& dispatcher_;
+    Liveness& liveness_;
+    const ServerValues& values_;
     SettingsStore& settings_;
     EventSink& sink_;
     ConnectionFactory factory_;
+    SupervisorHost& host_;
+    Config config_;
     std::thread::id uiThread_;
+
+    std::unique_ptr<Timer> connectTimer_;
+    std::unique_ptr<Timer> aliveTimer_;
+    std::unique_ptr<Timer> hourlyTimer_;
+    std::unique_ptr<Timer> checkLastActionTimer_;
+    std::unique_ptr<Timer> checkUpdateTimer_;
+    std::unique_ptr<Timer> restartTimer_;
+    std::unique_ptr<Timer> outMsgTimer_;
 
     std::unique_ptr<Connection> main_;
     std::unique_ptr<Connection> request_;

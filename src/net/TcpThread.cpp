@@ -1,5 +1,7 @@
 #include "net/TcpThread.h"
 
+#include "net/SecretWords.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -558,7 +560,7 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
             commandText.substr(0, std::min<std::size_t>(kCommandWordSize, commandText.size()));
         // The login requests carry a password or a token, the greeting the token: for them the
         // trace holds only the command word.
-        const bool secret = word == "LOGIN     " || word == "AUTOLOGIN " || word == "INITC     ";
+        const bool secret = carriesSecret(commandText);
         const std::string_view shown =
             secret ? word : commandText.substr(0, std::min(kMaxTraceText, commandText.size()));
         RR_TRACE(kTraceFile, "senddata: " + std::string(shown));

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
 #include "app/QtEventSink.h"
-#include "app/QtTimerSet.h"
+#include "app/QtTimerService.h"
 #include "ui/TForm1.h"
 
 namespace rr::ui {
@@ -18,8 +17,8 @@ namespace rr::ui {
 class ClientApp final : public QObject {
     Q_OBJECT
 public:
-    // config may carry test replacements (token store, launcher, quit); the rest is filled in.
-    ClientApp(app::ProgramStart& start, app::ClientConfig config = {}, QObject* parent = nullptr);
+    // platform may carry test replacements (token store, launcher, quit); the rest is filled in.
+    ClientApp(app::ProgramStart& start, app::ClientPlatform platform = {}, QObject* parent = nullptr);
     ~ClientApp() override;
 
     void start(); // shows the main window and starts the timers
@@ -30,9 +29,8 @@ public:
 private:
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<app::QtEventSink> sink_;
-    std::unique_ptr<app::QtTimerSet> timers_;
+    app::QtTimerService timers_;
     std::unique_ptr<app::ClientCore> core_;
-    QTimer trafficPoll_;
     int left_ = 0, top_ = 0;
 };
 

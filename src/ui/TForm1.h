@@ -3,32 +3,29 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "browse/SessionView.h"
-#include "common/Color.h"
+#include "core/ClientView.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
+namespace rr::app {
+class ClientCore;
+}
 namespace rr::browse {
 class Session;
 }
 
 namespace rr::ui {
 
-class ClickableLabel;
+class SessionBar;
 class StatusLamp;
 class TFormLogin;
 
-// The main window: header panel, tab control with the browsing and viewing pages, status bar with
-// its three lamps. It shows what the session pushes (SessionView) and hands clicks to the session;
-// it never builds a payload.
-class TForm1 : public QWidget, public browse::SessionView {
+// The main window: the session's header, the tab control with the pages of the features, the
+// status bar with its three lamps. It composes the pages the features bring and shows what the
+// client core pushes (ClientView); it never builds a payload.
+class TForm1 : public QWidget, public core::ClientView {
     Q_OBJECT
 public:
     static constexpr int kHeaderHeight = 64;
@@ -38,41 +35,27 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The session this window shows; set once after both exist.
+    // The pages of the features the core runs: one line per feature with a page.
+    void attachFeatures(app::ClientCore& core);
+    // The session the header shows (the first feature; also used on its own by tests).
     void setSession(browse::Session* session);
-    TFormLogin* loginForm() const { return login_; }
 
-    // Status bar.
-    void setConnectionLamp(Color color); // lamp 1
-    void setTrafficLamp(Color color);    // lamp 3
-    void setVersionPanel(const QString& text);
+    SessionBar* sessionBar() const { return sessionBar_; }
+    TFormLogin* loginForm() const;
     QString versionPanel() const;
-    // The company selector (filled by the company list): shows it with its entries.
-    void showCompanySelector(const QStringList& entries, int current);
+    // Puts a feature's page in place of the tab sheet of the same object name, keeping its tab.
+    void installPage(QWidget* page);
 
     // Lays the window out: tab control below the header, status bar panels.
     void doResize();
 
-    // SessionView
-    void setLoginLamp(Color color) override;
-    void setUserInfo(std::string_view text) override;
-    void setErrorMessage(std::string_view text) override;
-    void setHiddenUserId(std::string_view text) override;
-    void showLoginWindow() override;
-    void closeLoginWindow() override;
-    bool loginWindowVisible() const override;
-    void setLoginWindowError(std::string_view text) override;
-    std::string windowCaption() const override;
-    void setWindowCaption(std::string_view caption) override;
-    void setHeader(Color panel, std::string_view label, Color labelFont) override;
-    void enableControls(bool enabled) override;
-    void setLoginControls(const browse::LoginControls& controls) override;
-    void setCompanyLabelVisible(bool visible) override;
-    void setPassiveSwitchVisible(bool visible) override;
-    void setPassiveSwitchChecked(bool checked) override;
-    void clearCompanySelector() override;
-    void setAutologinChecked(bool checked) override;
-    void relayout() override;
+    // core::ClientView
+    void setConnectionLamp(Color color) override;
+    void setTrafficLamp(Color color) override;
+    void setVersionPanel(std::string_view text) override;
+    void statusLine(std::string_view line) override;
+    void notice(std::string_view text) override;
+    void closeForms() override;
 
 signals:
     void connectRequested();                     // the button "connect"
@@ -87,42 +70,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildHeader();
     void buildPages();
     void buildStatusBar();
-    void syncCompanySelector();
 
-    browse::Session* session_ = nullptr;
-    TFormLogin* login_;
+    SessionBar* sessionBar_ = nullptr;
+    QTabWidget* pageControl1_ = nullptr;
+    QWidget* tsHome_ = nullptr;
 
-    QFrame* panel2_;
-    QLabel* lblTest_;
-    ClickableLabel* image1_;
-    ClickableLabel* imgLangNO_;
-    ClickableLabel* imgLangEN_;
-    ClickableLabel* imgLangDE_;
-    ClickableLabel* imgMenu_;
-    ClickableLabel* imgMessage_;
-    QComboBox* cbCompanyList_;
-    QLabel* lblCompany_;
-    QCheckBox* cbPassiveMode_;
-    QCheckBox* cbAutologin_;
-    QPushButton* loginButton_;
-    QPushButton* logoff_;
-    QPushButton* connect_;
-    QLineEdit* eduserid_;
-    QLineEdit* password_;
-    QLabel* errmsg_;
-
-    QTabWidget* pageControl1_;
-    QWidget* tsHome_;
-
-    QStatusBar* statusBar1_;
-    StatusLamp* lampConnection_;
-    StatusLamp* lampLogin_;
-    StatusLamp* lampTraffic_;
-    QLabel* messagePanel_;
-    QLabel* versionPanel_;
+    QStatusBar* statusBar1_ = nullptr;
+    StatusLamp* lampConnection_ = nullptr;
+    StatusLamp* lampLogin_ = nullptr;
+    StatusLamp* lampTraffic_ = nullptr;
+    QLabel* messagePanel_ = nullptr;
+    QLabel* versionPanel_ = nullptr;
 };
 
 } // namespace rr::ui

@@ -83,7 +83,7 @@ public:
         startupSettings_ = std::move(start_.settings);
         start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
 
-        app::ClientConfig config;
+        app::ClientPlatform config;
         config.tokenStore = std::make_unique<SharedTokenStore>(tokens);
         config.launcher = [&launches](const std::filesystem::path& program,
                                       const std::vector<std::string>& args, const std::filesystem::path&) {
@@ -94,7 +94,6 @@ public:
         };
         config.wait = [](int) {};
         config.quit = [&quits](int code) { quits.push_back(code); };
-        config.statusLine = [](const std::string&) {};
         app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
         app_->start();
     }

@@ -17,9 +17,11 @@
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
 #include "support/FakeTokenStore.h"
+#include "support/FeatureHarness.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
+#include "ui/session/SessionBar.h"
 
 using namespace rr;
 using namespace rr::ui;
@@ -27,11 +29,6 @@ using namespace rr::ui;
 namespace {
 
 const browse::ClientIdentity kId{"PC-07", "kari", "123456789"};
-
-class FixedClock : public Clock {
-public:
-    TimePoint now() const override { return std::chrono::system_clock::from_time_t(1700000000); }
-};
 
 std::string okReply(const std::string& user) {
     auto pad = [](std::string s, std::size_t n) {
@@ -70,22 +67,19 @@ protected:
 
     // Connected and keyed, no token: the login window is open.
     void openLoginWindow() {
-        session.onConnected();
-        session.startAutomaticLogin();
+        h.connected();
+        h.keySet();
         ASSERT_TRUE(form.loginForm()->isVisible());
     }
 
     QApplication& app;
-    test::FakeSender sender;
-    test::FakeTimers timers;
-    test::FakeSettings settings;
+    test::FeatureHarness h;
+    test::FakeSender& sender = h.sender;
+    test::FakeSettings& settings = h.settings;
     test::FakeTokenStore tokens;
-    FixedClock clock;
     TForm1 form;
-    browse::Session session{sender,   timers,
-                            settings, tokens,
-                            form,     [] { return true; },
-                            clock,    browse::Session::Config{1, kId, {}, {}}};
+    browse::Session& session = h.add(
+        std::make_unique<browse::Session>(h.context(), tokens, browse::Session::Config{kId, {}, {}, {}}));
 };
 
 TEST_F(SessionWindows, ControlsCarryTheirNames) {
@@ -128,7 +122,7 @@ TEST_F(SessionWindows, EnterInUserEditAndTheButtonEachSendOnce) {
     QTest::keyClicks(user, "OLA");
     QTest::keyClick(user, Qt::Key_Enter);
     EXPECT_EQ(sender.sent.size(), 1u);
-    form.showLoginWindow();
+    session.loginClick();
     QTest::mouseClick(loginChild<QPushButton>("btnLogin"), Qt::LeftButton);
     EXPECT_EQ(sender.sent.size(), 2u);
     EXPECT_FALSE(form.loginForm()->isVisible());
@@ -252,7 +246,7 @@ TEST_F(SessionWindows, CompanySelectorGivesTheUsedCompany) {
     session.loginFollowUp(okReply("OLA"));
     session.loginSucceeded(okReply("OLA"));
     EXPECT_EQ(session.usedCompany(), "001");
-    form.showCompanySelector({"001 Firma AS", "042 Annen AS"}, 1);
+    form.sessionBar()->showCompanySelector({"001 Firma AS", "042 Annen AS"}, 1);
     EXPECT_EQ(session.usedCompany(), "042");
     session.logoffClick();
     EXPECT_TRUE(child<QComboBox>("cbCompanyList")->isHidden());

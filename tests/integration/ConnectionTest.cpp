@@ -85,17 +85,17 @@ TEST_P(ErrorReplyTest, MoreThanTwentyInARowEndTheConnection) {
     auto& dispatcher = client->core().dispatcher();
     if (run.disconnects) {
         ASSERT_TRUE(client->pumpUntil([&] { return client->lost(); }));
-        EXPECT_EQ(dispatcher.errorReplyCount, run.replies);
+        EXPECT_EQ(dispatcher.errorReplyCount(), run.replies);
         EXPECT_TRUE(sim->waitForClosed(id, kWait));
         return;
     }
-    ASSERT_TRUE(client->pumpUntil([&] { return dispatcher.errorReplyCount == run.replies; }));
+    ASSERT_TRUE(client->pumpUntil([&] { return dispatcher.errorReplyCount() == run.replies; }));
     // Still connected: a keep-alive request is answered, and that command ends the run.
     const std::size_t mark = sim->frameCount();
     ASSERT_TRUE(sim->sendGetAlive(id));
     EXPECT_TRUE(pumpForReceived(*client, *sim, "ALIVE", id, mark));
     EXPECT_TRUE(client->online());
-    EXPECT_EQ(dispatcher.errorReplyCount, 0);
+    EXPECT_EQ(dispatcher.errorReplyCount(), 0);
     EXPECT_EQ(client->handled(net::EvMainDisconnected), 0u);
 }
 
@@ -139,10 +139,10 @@ TEST_P(FrameFaultTest, FramesAfterTheFaultArrive) {
         return std::count_if(got.begin(), got.end(),
                              [&](const SimFrame& f) { return f.index >= mark && f.word == "ALIVE"; });
     };
-    auto& d = client->core().dispatcher();
-    EXPECT_TRUE(client->pumpUntil([&] { return answers() == 2 && d.printWaitA == 77; }));
-    EXPECT_EQ(d.maxAliveMissing, 123);
-    EXPECT_EQ(d.printWaitA, 77);
+    const auto& v = client->core().values();
+    EXPECT_TRUE(client->pumpUntil([&] { return answers() == 2 && v.printWaitA() == 77; }));
+    EXPECT_EQ(v.maxAliveMissing(), 123);
+    EXPECT_EQ(v.printWaitA(), 77);
     EXPECT_EQ(answers(), 2);
     EXPECT_TRUE(client->online());
 }
@@ -180,8 +180,8 @@ TEST_P(KillClientTest, EndsTheClient) {
     }
     EXPECT_TRUE(sim->waitForClosed(id, kWait));
     // No timer goes on acting, and a connect tick does not bring the client back.
-    EXPECT_FALSE(client->timers().isActive(TimerId::Connect));
-    client->core().onTimer(TimerId::Connect);
+    EXPECT_FALSE(client->timers().isActive("connect"));
+    client->timers().fire("connect");
     client->pumpPending();
     EXPECT_EQ(client->core().supervisor().mainConnection(), nullptr);
     EXPECT_EQ(sim->connections().size(), 1u);

@@ -64,7 +64,7 @@ TEST_F(IntegrationTest, ManualLoginLogsInAndAsksForProfileValuesCompaniesAndMess
     EXPECT_EQ(words.front(), "LOGIN");
 
     // The values the server answers with arrive.
-    ASSERT_TRUE(client->pumpUntil([&] { return client->core().dispatcher().reportSearchMaxDays == 90; }));
+    ASSERT_TRUE(client->pumpUntil([&] { return client->core().values().reportSearchMaxDays() == 90; }));
 
     // The password is in no trace line and in no file of the client, also not in the trace log
     // written out as an exception would write it.

@@ -36,12 +36,13 @@ TEST_P(ReconnectTest, ConnectsToTheNextEntryAfterTheServerDropsTheConnection) {
     auto second = startSim();
     client = makeClient(sim->address());
     auto& supervisor = client->core().supervisor();
-    auto& list = supervisor.serverList;
+    auto list = supervisor.serverList();
     ASSERT_EQ(list.size(), 30u);
     // The entry the first tick picks points to the first simulator, every other one to the second.
     const int first = pickedEntry(client->clock(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
         list[i] = net::HostPort{"127.0.0.1", static_cast<int>(i) + 1 == first ? sim->port() : second->port()};
+    supervisor.replaceServerList(list);
 
     ASSERT_TRUE(client->connectAndKey());
     const int id = lastConnection(*sim);
@@ -56,12 +57,12 @@ TEST_P(ReconnectTest, ConnectsToTheNextEntryAfterTheServerDropsTheConnection) {
         sim->stop();
         client->pumpPending();
         client->clock().advance(std::chrono::seconds(55));
-        client->core().onTimer(TimerId::Alive);
+        client->timers().fire("alive");
     }
     ASSERT_TRUE(client->pumpUntil([&] { return client->lost(); }));
     // The loss moves on to the next entry.
-    EXPECT_EQ(supervisor.serverIndex, first % 30 + 1);
-    EXPECT_EQ(client->timers().interval(TimerId::Connect), 1500);
+    EXPECT_EQ(supervisor.serverIndex(), first % 30 + 1);
+    EXPECT_EQ(client->timers().interval("connect"), 1500);
 
     // The connect timer picks its own entry from the clock when it ticks, a connect interval later.
     // (1 500 is a multiple of the 30 entries: a tick exactly on time would pick the entry it picked
@@ -109,7 +110,7 @@ class NewServerAddressTest : public IntegrationTest, public ::testing::WithParam
 TEST_P(NewServerAddressTest, MovesEveryHostFromItsDateOn) {
     const Announcement a = GetParam();
     client = makeClient("localhost:" + std::to_string(sim->port()));
-    auto& list = client->core().supervisor().serverList;
+    const auto& list = client->core().supervisor().serverList();
     ASSERT_EQ(list.front().host, "localhost");
     ASSERT_TRUE(client->connectAndKey());
     const int id = lastConnection(*sim);

@@ -7,6 +7,14 @@
 
 namespace rr::test {
 
+void IntegrationClient::RecordingView::statusLine(std::string_view line) {
+    owner_.statusLines.emplace_back(line);
+}
+
+void IntegrationClient::RecordingView::notice(std::string_view text) {
+    owner_.notices.emplace_back(text);
+}
+
 void IntegrationClient::EventQueue::post(net::Event event) {
     {
         std::lock_guard lock(mutex_);
@@ -40,7 +48,7 @@ IntegrationClient::IntegrationClient(Options options) {
     if (!options.storedToken.empty()) tokens->stored["general"] = options.storedToken;
     tokens_ = tokens.get();
 
-    app::ClientConfig config;
+    app::ClientPlatform config;
     config.launcher = [this](const std::filesystem::path& program, const std::vector<std::string>& args,
                              const std::filesystem::path&) {
         std::vector<std::string> call{program.string()};
@@ -50,14 +58,13 @@ IntegrationClient::IntegrationClient(Options options) {
     };
     config.wait = [](int) {};
     config.quit = [this](int code) { quits.push_back(code); };
-    config.statusLine = [this](const std::string& line) { statusLines.push_back(line); };
-    config.notice = [this](const std::string& line) { notices.push_back(line); };
     config.tokenStore = std::move(tokens);
     // Settings read with instance -1 use the number of running processes of the program file. The
     // program file here is not running: this test process stands for its one running instance.
     auto settings = std::make_unique<app::IniSettings>(start.settings->file(), [] { return 1; });
     core_ = std::make_unique<app::ClientCore>(*start.startup, std::move(settings), std::move(config), timers_,
-                                              queue_, view_, clock_);
+                                              queue_, clientView_, app::Front::Headless, clock_);
+    core_->session().setView(&view_);
     core_->start();
 }
 
@@ -89,12 +96,12 @@ std::size_t IntegrationClient::handled(int code) const {
 }
 
 bool IntegrationClient::connectAndKey() {
-    core_->onTimer(TimerId::Connect);
+    timers_.fire("connect");
     return pumpUntil([this] { return online() && keyed(); });
 }
 
 bool IntegrationClient::lost() {
-    return !online() && core_->supervisor().mainConnection() == nullptr && timers_.isActive(TimerId::Connect);
+    return !online() && core_->supervisor().mainConnection() == nullptr && timers_.isActive("connect");
 }
 
 } // namespace rr::test

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/ClientCore.h"
+#include "core/ClientView.h"
 #include "net/Event.h"
 #include "support/AppTempHome.h"
 #include "support/FakeClock.h"
@@ -43,7 +44,7 @@ public:
     IntegrationClient& operator=(const IntegrationClient&) = delete;
 
     app::ClientCore& core() { return *core_; }
-    FakeTimers& timers() { return timers_; }
+    FakeTimerService& timers() { return timers_; }
     FakeClock& clock() { return clock_; }
     FakeTokenStore& tokens() { return *tokens_; }
     SessionViewRecorder& view() { return view_; }
@@ -71,6 +72,22 @@ public:
     std::vector<std::string> notices;
 
 private:
+    // The lamps and lines the core shows: kept by the client for the test.
+    class RecordingView final : public core::ClientView {
+    public:
+        explicit RecordingView(IntegrationClient& owner) : owner_(owner) {}
+        void setConnectionLamp(Color c) override { connectionLamp = c; }
+        void setTrafficLamp(Color c) override { trafficLamp = c; }
+        void setVersionPanel(std::string_view) override {}
+        void statusLine(std::string_view line) override;
+        void notice(std::string_view text) override;
+        void closeForms() override {}
+        Color connectionLamp = 0, trafficLamp = 0;
+
+    private:
+        IntegrationClient& owner_;
+    };
+
     class EventQueue final : public net::EventSink {
     public:
         void post(net::Event event) override;
@@ -87,8 +104,9 @@ private:
     // The core is declared last so that it goes first: its threads post to the queue above.
     AppTempHome home_;
     FakeClock clock_;
-    FakeTimers timers_;
+    FakeTimerService timers_{clock_};
     SessionViewRecorder view_;
+    RecordingView clientView_{*this};
     EventQueue queue_;
     FakeTokenStore* tokens_ = nullptr; // owned by the core
     std::vector<int> handledCodes_;

@@ -109,17 +109,14 @@ int run(const Options& o) {
     std::unique_ptr<rr::app::IniSettings> startupSettings = std::move(start.settings);
     start.settings = std::make_unique<rr::app::IniSettings>(startupSettings->file(), [] { return 1; });
 
-    rr::app::ClientConfig config;
+    rr::app::ClientPlatform platform;
     // The token stays in the temporary home: the user's keyring is never touched.
-    config.tokenStore = std::make_unique<rr::app::SealedFileTokenStore>(home.path() / "session-token");
-    config.launcher = [](const std::filesystem::path&, const std::vector<std::string>&,
-                         const std::filesystem::path&) { return false; }; // no restart here
-    config.wait = [](int) {};
-    config.quit = [](int) {};
-    config.statusLine = [](const std::string& line) {
-        std::fprintf(stderr, "rr-screenshot: %s\n", line.c_str());
-    };
-    auto client = std::make_unique<rr::ui::ClientApp>(start, std::move(config));
+    platform.tokenStore = std::make_unique<rr::app::SealedFileTokenStore>(home.path() / "session-token");
+    platform.launcher = [](const std::filesystem::path&, const std::vector<std::string>&,
+                           const std::filesystem::path&) { return false; }; // no restart here
+    platform.wait = [](int) {};
+    platform.quit = [](int) {};
+    auto client = std::make_unique<rr::ui::ClientApp>(start, std::move(platform));
     client->start();
     rr::ui::TForm1& form = client->form();
     // The whole window on the screen, whatever place the instance number gives it.

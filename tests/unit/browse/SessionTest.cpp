@@ -12,7 +12,9 @@
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
 #include "support/FakeTokenStore.h"
+#include "support/FeatureHarness.h"
 #include "support/SessionViewRecorder.h"
+#include "support/WireFrames.h"
 
 using namespace rr;
 using namespace rr::browse;
@@ -22,12 +24,6 @@ namespace {
 std::string blanks(std::size_t n) {
     return std::string(n, ' ');
 }
-
-class FixedClock : public Clock {
-public:
-    TimePoint now() const override { return t; }
-    TimePoint t = std::chrono::system_clock::from_time_t(1700000000);
-};
 
 const ClientIdentity kId{"PC-07", "kari", "123456789"};
 
@@ -45,48 +41,44 @@ std::string okReply(const std::string& word, const std::string& user,
 class SessionTest : public ::testing::Test {
 protected:
     SessionTest() {
-        session.setHooks({[this] { ++reportClears; }, [this] { ++textReloads; }, {}, {}, {}});
-        settings.runningCount = 2;
-        session.initAutologin();
-        session.showState();
+        session.setView(&view);
+        session.subscribe([this](SessionEvent e) {
+            if (e == SessionEvent::ReportsCleared) ++reportClears;
+        });
+        h.settings.runningCount = 2;
+        h.start();
     }
 
     // Connection up, then the key: what supervision does before a login.
     void connectAndKey() {
-        session.onConnected();
-        session.startAutomaticLogin();
+        h.connected();
+        h.keySet();
     }
 
     // A whole accepted login as the dispatcher hands it over.
     void acceptLogin(const std::string& word, const std::string& user) {
-        const std::string reply = okReply(word, user);
-        session.loginSucceeded(reply);
-        session.loginFollowUp(reply);
+        h.feed(test::serverFrame(word == "AUTOLOGIN" ? 3 : 0, okReply(word, user)));
     }
 
-    test::FakeSender sender;
-    test::FakeTimers timers;
-    test::FakeSettings settings;
+    test::FeatureHarness h{2};
+    test::FakeSender& sender = h.sender;
+    test::FakeTimerService& timers = h.timers;
+    test::FakeSettings& settings = h.settings;
+    test::FakeClock& clock = h.clock;
     test::FakeTokenStore tokens;
     test::SessionViewRecorder view;
-    bool connected = true;
-    FixedClock clock;
     int reportClears = 0;
-    int textReloads = 0;
-    Session session{sender,   timers,
-                    settings, tokens,
-                    view,     [this] { return connected; },
-                    clock,    Session::Config{2, kId, {}, {}}};
+    Session& session =
+        h.add(std::make_unique<Session>(h.context(), tokens, Session::Config{kId, {}, {}, {}}));
 };
 
 TEST_F(SessionTest, StartsLoggedOutWithRedLampAndDisabledTabs) {
-    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.loginLamp, kLampRed);
     EXPECT_FALSE(view.tabsEnabled);
     EXPECT_EQ(view.headerColor, rgb(192, 192, 192));
     EXPECT_TRUE(session.autologinEnabled());
     EXPECT_TRUE(view.autologinChecked);
     EXPECT_EQ(session.autologinMaxAttempts(), 1);
-    EXPECT_EQ(session.autologinRetryInterval(), 2500);
 }
 
 TEST_F(SessionTest, ManualLoginSendsRequestAndAcceptedLoginFollowsUp) {
@@ -100,7 +92,7 @@ TEST_F(SessionTest, ManualLoginSendsRequestAndAcceptedLoginFollowsUp) {
 
     const std::string reply = okReply("LOGIN", "OLA", "TOKEN6789012", "017", "Bl\xE5 Bil");
     session.loginSucceeded(reply);
-    EXPECT_EQ(view.loginLamp, Session::kLampGreen);
+    EXPECT_EQ(view.loginLamp, kLampGreen);
     EXPECT_EQ(view.userInfo, "OLA, Bl\xC3\xA5 Bil (017)");
     EXPECT_EQ(session.companyNr(), "017");
     EXPECT_EQ(session.companyName(), "Bl\xC3\xA5 Bil");
@@ -120,12 +112,12 @@ TEST_F(SessionTest, ManualLoginSendsRequestAndAcceptedLoginFollowsUp) {
     EXPECT_EQ(session.updateProgramVersion(), "01.09.00.0007");
     EXPECT_EQ(settings.get("general", "Loginuser"), "OLA");
     EXPECT_EQ(settings.get("instance-02", "Loginuser"), "OLA");
-    EXPECT_EQ(settings.get("instance-02", "Logintime"), formatDateTime(toLocal(clock.t)));
+    EXPECT_EQ(settings.get("instance-02", "Logintime"), formatDateTime(toLocal(clock.now())));
     EXPECT_EQ(settings.get("instance-02", "Loginttype"), "LOGIN");
     EXPECT_EQ(view.errmsg, "");
     EXPECT_TRUE(view.tabsEnabled);
-    EXPECT_EQ(timers.interval(TimerId::CheckUpdate), 2000);
-    EXPECT_EQ(textReloads, 1);
+    EXPECT_EQ(h.host.updateChecks, std::vector<int>{2000});
+    EXPECT_EQ(h.host.loggedIn, 1);
     EXPECT_GE(view.relayouts, 1);
     const std::vector<std::string> expected{"CHECK     ISMASTER  OLA" + blanks(13),
                                             "CHECK     TEXTDATE  ",
@@ -165,11 +157,11 @@ class SessionRefused : public SessionTest, public ::testing::WithParamInterface<
 TEST_P(SessionRefused, ShowsErrorInBothLabelsAndTurnsLampRed) {
     connectAndKey();
     view.loginWindowShown = GetParam().loginWindowOpen;
-    view.loginLamp = Session::kLampGreen;
+    view.loginLamp = kLampGreen;
     session.loginRefused("LOGIN     017Feil passord \xF8");
     EXPECT_EQ(view.errmsg, "017 Feil passord \xC3\xB8");
     EXPECT_EQ(view.loginWindowError, GetParam().loginWindowOpen ? "017 Feil passord \xC3\xB8" : "");
-    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.loginLamp, kLampRed);
     EXPECT_EQ(view.loginWindowShown, GetParam().loginWindowOpen); // never reopened
     EXPECT_TRUE(session.loggedInUser().empty());
 }
@@ -184,22 +176,23 @@ TEST_F(SessionTest, TwelveCharacterTokenStartsAutologinTimerThenSendsRequest) {
     connectAndKey();
     EXPECT_FALSE(view.loginWindowShown);
     EXPECT_TRUE(session.autologinPending());
-    ASSERT_EQ(timers.starts.size(), 1u);
-    EXPECT_EQ(timers.starts[0].id, TimerId::Autologin);
-    EXPECT_EQ(timers.starts[0].interval, 500);
+    ASSERT_EQ(timers.starts.size(), 2u); // the close timer with the connection, then the autologin timer
+    EXPECT_EQ(timers.starts[0].name, "close");
+    EXPECT_EQ(timers.starts[1].name, "autologin");
+    EXPECT_EQ(timers.starts[1].interval, 500);
     EXPECT_TRUE(sender.sent.empty());
 
     session.autologinTimerTimer();
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(sender.sent[0], autologinRequest("ABCDEFGHIJKL", kId));
-    EXPECT_EQ(timers.interval(TimerId::Autologin), 2500);
-    EXPECT_TRUE(timers.isActive(TimerId::Autologin));
+    EXPECT_EQ(timers.interval("autologin"), 2500);
+    EXPECT_TRUE(timers.isActive("autologin"));
     EXPECT_FALSE(view.loginWindowShown);
 
     // The answer arrives: the next tick stops the timer and resets the attempts.
     acceptLogin("AUTOLOGIN", "OLA");
     session.autologinTimerTimer();
-    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_FALSE(timers.isActive("autologin"));
     EXPECT_EQ(session.autologinAttempts(), 0);
     EXPECT_FALSE(session.autologinPending());
 }
@@ -213,7 +206,7 @@ TEST_F(SessionTest, SecondTickSendsAgainThenReportsFailureAndShowsLoginWindow) {
                                             autologinRequest("ABCDEFGHIJKL", kId),
                                             "WRITELOGX WYB       Autologin doesnt work (kari,PC-07)"};
     EXPECT_EQ(sender.sent, expected);
-    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_FALSE(timers.isActive("autologin"));
     EXPECT_TRUE(view.loginWindowShown);
     EXPECT_FALSE(session.autologinPending());
 }
@@ -221,11 +214,11 @@ TEST_F(SessionTest, SecondTickSendsAgainThenReportsFailureAndShowsLoginWindow) {
 TEST_F(SessionTest, NoRequestWhileDisconnectedButAttemptsCount) {
     tokens.writeToken("ABCDEFGHIJKL", 2);
     connectAndKey();
-    connected = false;
+    h.host.connected = false;
     session.autologinTimerTimer();
     EXPECT_TRUE(sender.sent.empty());
     EXPECT_EQ(session.autologinAttempts(), 1);
-    session.onConnected();
+    h.connected();
     EXPECT_EQ(session.autologinAttempts(), 0);
 }
 
@@ -243,7 +236,7 @@ TEST_P(SessionNoAutologin, ShowsLoginWindowAtOnceAndNeverSendsAutologin) {
     connectAndKey();
     EXPECT_TRUE(view.loginWindowShown);
     EXPECT_FALSE(session.autologinPending());
-    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
+    EXPECT_FALSE(timers.isActive("autologin"));
     session.autologinTimerTimer(); // even a stray tick sends nothing for it
     EXPECT_TRUE(sender.startingWith("AUTOLOGIN").empty());
 }
@@ -300,15 +293,15 @@ TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
     acceptLogin("LOGIN", "#REP0001");
     session.onMasterAnswer("CHECK     ISMASTER  YES");
     session.setCompanySelector(true, "002 Annen AS");
-    timers.start(TimerId::Autologin);
+    timers.timer("autologin").start();
     sender.clear();
     view.loginWindowShown = false;
 
     session.logoffClick();
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(sender.sent[0], "LOGOFF  ");
-    EXPECT_FALSE(timers.isActive(TimerId::Autologin));
-    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_FALSE(timers.isActive("autologin"));
+    EXPECT_EQ(view.loginLamp, kLampRed);
     EXPECT_EQ(view.userInfo, "");
     EXPECT_TRUE(session.loggedInUser().empty());
     EXPECT_TRUE(view.controls.userIdVisible);
@@ -336,7 +329,7 @@ TEST_F(SessionTest, MasterCheckYesSetsAndOtherAnswersLeaveIt) {
     EXPECT_TRUE(view.passiveSwitchVisible);
     session.onMasterAnswer("CHECK     ISMASTER  NO ");
     EXPECT_TRUE(session.isMaster());
-    session.onDisconnected();
+    h.disconnected();
     EXPECT_FALSE(session.isMaster());
     EXPECT_FALSE(view.passiveSwitchVisible);
 }
@@ -373,7 +366,7 @@ TEST_F(SessionTest, UsedCompanyFollowsTheVisibleSelector) {
 }
 
 TEST_F(SessionTest, ControlStatesFollowTheConnection) {
-    session.onConnected();
+    h.connected();
     EXPECT_FALSE(view.controls.loginEnabled);
     EXPECT_FALSE(view.controls.userIdEnabled);
     EXPECT_FALSE(view.controls.passwordEnabled);
@@ -383,11 +376,11 @@ TEST_F(SessionTest, ControlStatesFollowTheConnection) {
     EXPECT_TRUE(view.controls.loginVisible);
     acceptLogin("LOGIN", "OLA");
     EXPECT_TRUE(view.tabsEnabled);
-    session.onDisconnected();
+    h.disconnected();
     EXPECT_TRUE(view.controls.loginEnabled);
     EXPECT_FALSE(view.controls.logoffEnabled);
     EXPECT_FALSE(view.tabsEnabled);
-    EXPECT_EQ(view.loginLamp, Session::kLampRed);
+    EXPECT_EQ(view.loginLamp, kLampRed);
     EXPECT_EQ(view.userInfo, "");
     EXPECT_EQ(view.caption, "riRoridi");
 }
@@ -399,9 +392,9 @@ TEST_F(SessionTest, LoginDeletesSelfUpdateLeftovers) {
     const auto newCopy = dir / "riroridi-new";
     std::ofstream(tempCopy) << "x";
     std::ofstream(newCopy) << "x";
-    Session s(
-        sender, timers, settings, tokens, view, [] { return true; }, clock,
-        Session::Config{1, kId, tempCopy, newCopy});
+    test::FeatureHarness other;
+    Session& s = other.add(
+        std::make_unique<Session>(other.context(), tokens, Session::Config{kId, tempCopy, newCopy, {}}));
     const std::string reply = okReply("LOGIN", "OLA");
     s.loginSucceeded(reply);
     s.loginFollowUp(reply);
@@ -411,12 +404,10 @@ TEST_F(SessionTest, LoginDeletesSelfUpdateLeftovers) {
 }
 
 TEST_F(SessionTest, ShortLoginReplyIsLoggedAndLosesNothing) {
-    std::string logged;
-    session.setHooks({{}, {}, {}, {}, [&](std::string_view line) { logged = line; }});
-    session.loginSucceeded("LOGIN     OLA");
-    session.loginFollowUp("LOGIN     OLA");
+    h.feed(test::serverFrame(0, "LOGIN     OLA"));
     EXPECT_EQ(session.loggedInUser(), "OLA");
-    EXPECT_NE(logged.find("13 characters"), std::string::npos);
+    ASSERT_EQ(h.host.logged.size(), 1u);
+    EXPECT_NE(h.host.logged[0].find("13 characters"), std::string::npos);
     EXPECT_EQ(tokens.stored["general"], ""); // no token came, none is kept
 }
 

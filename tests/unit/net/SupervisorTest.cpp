@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/DateTime.h"
 #include "common/Text.h"
 #include "net/Supervisor.h"
 #include "support/FakeClock.h"
@@ -8,7 +9,6 @@
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
 
-using rr::TimerId;
 using rr::net::Event;
 
 namespace {
@@ -32,18 +32,36 @@ struct FakeConnection final : rr::net::Connection {
     rr::TimePoint action{};
 };
 
+// Supervision's view of the rest of the client: records what it is asked to do.
+struct FakeSupervisorHost final : rr::net::SupervisorHost {
+    void restartClient(const std::string& r) override { restarts.push_back(r); }
+    void sendExceptionLogs() override {}
+    void connectionUp() override { ++ups; }
+    void connectionDown() override { ++downs; }
+    void closeForms() override {}
+    void connectionLamp(rr::Color c) override { lamps.push_back(c); }
+    void hourlyCleanup() override {}
+    void weeklyCleanup() override {}
+    void threadErrorLog(const std::string& l) override { threadErrors.push_back(l); }
+    void statusLine(const std::string&) override {}
+    rr::net::GreetingFacts greetingFacts() override {
+        return rr::net::GreetingFacts{"01.08.02.0001", "HOST", "user", 0, "1234", "TOKEN1234567"};
+    }
+    std::vector<std::string> restarts, threadErrors;
+    std::vector<rr::Color> lamps;
+    int ups = 0, downs = 0;
+};
+
+rr::net::Supervisor::Config thirtyEntries() {
+    rr::net::Supervisor::Config c;
+    for (int i = 1; i <= 30; ++i)
+        c.serverList.push_back({i % 2 ? "a.example" : "b.example", 12810});
+    c.firstHost = "a.example";
+    return c;
+}
+
 class SupervisorTest : public ::testing::Test {
 protected:
-    SupervisorTest() {
-        for (int i = 1; i <= 30; ++i)
-            sup.serverList.push_back({i % 2 ? "a.example" : "b.example", 12810});
-        sup.firstHost = "a.example";
-        sup.restartClient = [this](const std::string& r) { restarts.push_back(r); };
-        sup.greetingFacts = [] {
-            return rr::net::GreetingFacts{"01.08.02.0001", "HOST", "user", 0, "1234", "TOKEN1234567"};
-        };
-    }
-
     FakeConnection& connect() {
         sup.ztconnect();
         EXPECT_FALSE(made.empty());
@@ -52,30 +70,36 @@ protected:
         return *c;
     }
 
-    rr::test::FakeTimers timers;
     rr::test::FakeClock clock;
+    rr::test::FakeTimerService timers{clock};
     rr::net::ConnectionLink link;
     rr::test::FakeEventSink sink;
     rr::net::TProcessMessagesThread queue{sink, false, nullptr, clock};
-    rr::test::FakeSender sender;
-    rr::net::Dispatcher dispatcher{queue, link, sender, clock};
+    rr::net::Liveness liveness{clock.now()};
+    rr::net::ServerValues values;
+    rr::net::Dispatcher dispatcher{queue, link, liveness, {}, clock};
     rr::test::FakeSettings settings;
+    FakeSupervisorHost host;
     std::vector<FakeConnection*> made;
     std::vector<std::string> hosts;
+    std::vector<std::string>& restarts = host.restarts;
     rr::net::Supervisor sup{timers,
                             clock,
                             link,
                             queue,
                             dispatcher,
+                            liveness,
+                            values,
                             settings,
                             sink,
-                            [this](const std::string& host, int, rr::net::ConnectionType, int gen) {
+                            [this](const std::string& h, int, rr::net::ConnectionType, int gen) {
                                 auto c = std::make_unique<FakeConnection>(gen);
                                 made.push_back(c.get());
-                                hosts.push_back(host);
+                                hosts.push_back(h);
                                 return c;
-                            }};
-    std::vector<std::string> restarts;
+                            },
+                            host,
+                            thirtyEntries()};
 };
 
 TEST_F(SupervisorTest, TheGreetingGoesOutPlainAndComplete) {
@@ -87,9 +111,10 @@ TEST_F(SupervisorTest, TheGreetingGoesOutPlainAndComplete) {
     EXPECT_EQ(c.sent[0].substr(107), "TOKEN1234567");
     EXPECT_EQ(c.key, "");
     EXPECT_EQ(link.currentKey(), "");
-    EXPECT_TRUE(timers.isActive(TimerId::Alive));
-    EXPECT_TRUE(timers.isActive(TimerId::OutMsg));
-    EXPECT_FALSE(timers.isActive(TimerId::Restart));
+    EXPECT_TRUE(timers.isActive("alive"));
+    EXPECT_TRUE(timers.isActive("outMsg"));
+    EXPECT_FALSE(timers.isActive("restart"));
+    EXPECT_EQ(host.ups, 1);
 }
 
 TEST_F(SupervisorTest, AliveSupervisionRestartsOnlyWhenAllThreeSignsAreOlderThanTheLimit) {
@@ -103,10 +128,10 @@ TEST_F(SupervisorTest, AliveSupervisionRestartsOnlyWhenAllThreeSignsAreOlderThan
         restarts.clear();
         auto& c = connect();
         const auto now = clock.now();
-        dispatcher.lastReceiveTime = now - std::chrono::seconds(k.receive);
+        liveness.frameReceived(now - std::chrono::seconds(k.receive));
         c.action = now - std::chrono::seconds(k.action);
-        dispatcher.lastAliveTime = now - std::chrono::seconds(k.alive);
-        dispatcher.lastAliveSentTime = now;
+        liveness.aliveSign(now - std::chrono::seconds(k.alive));
+        liveness.aliveSent(now);
         sup.aliveTimerTimer();
         EXPECT_EQ(restarts.size(), k.restart ? 1u : 0u) << k.receive << "," << k.action << "," << k.alive;
         if (k.restart) {
@@ -119,8 +144,9 @@ TEST_F(SupervisorTest, AKeepAliveGoesOutAfterTwentyFiveSecondsOnly) {
     auto& c = connect();
     link.listenPort = 4321;
     c.action = clock.now();
-    dispatcher.lastReceiveTime = dispatcher.lastAliveTime = clock.now();
-    dispatcher.lastAliveSentTime = clock.now() - std::chrono::seconds(25);
+    liveness.frameReceived(clock.now());
+    liveness.aliveSign(clock.now());
+    liveness.aliveSent(clock.now() - std::chrono::seconds(25));
     c.sent.clear();
     sup.aliveTimerTimer();
     EXPECT_TRUE(c.sent.empty());
@@ -149,31 +175,35 @@ TEST_F(SupervisorTest, OutgoingMessagesLeaveInSlotOrder) {
 TEST_F(SupervisorTest, ANewServerAddressMovesTheListOnItsDate) {
     settings.put("instance-01", "newServerIP", "2026-12-16new.example");
     sup.ztconnect();
-    EXPECT_EQ(hosts.back(), sup.serverList[static_cast<std::size_t>(sup.serverIndex - 1)].host);
-    EXPECT_NE(sup.serverList[0].host, "new.example") << "dated tomorrow: nothing changes";
+    EXPECT_EQ(hosts.back(), sup.serverList()[static_cast<std::size_t>(sup.serverIndex() - 1)].host);
+    EXPECT_NE(sup.serverList()[0].host, "new.example") << "dated tomorrow: nothing changes";
 
     settings.put("instance-01", "newServerIP", "2026-12-15new.example");
     sup.ztconnect();
-    for (const auto& e : sup.serverList)
+    for (const auto& e : sup.serverList())
         EXPECT_EQ(e.host, "new.example");
 
     for (int i = 0; i < 3; ++i)
         sup.connectTimerTimer();
     EXPECT_EQ(sup.connectAttempts(), 3);
-    for (const auto& e : sup.serverList)
+    for (const auto& e : sup.serverList())
         EXPECT_EQ(e.host, "a.example") << "three failed attempts fall back";
 }
 
 TEST_F(SupervisorTest, ALossStartsTheConnectTimerWithTheNextEntry) {
+    // The connected handler picks the next entry from the clock: moved so that it picks the last.
+    const auto r = rr::millisSince1899(rr::toLocal(clock.now())) % 30;
+    clock.advance(std::chrono::milliseconds((29 - r + 30) % 30));
     auto& c = connect();
-    sup.serverIndex = 30;
+    ASSERT_EQ(sup.serverIndex(), 30);
     sup.handleEvent(Event{rr::net::EvMainDisconnected, 10, c.generation(), {}});
     EXPECT_FALSE(sup.isOnline());
-    EXPECT_EQ(sup.serverIndex, 1);
-    EXPECT_TRUE(timers.isActive(TimerId::Connect));
-    EXPECT_EQ(timers.interval(TimerId::Connect), 1500);
-    EXPECT_FALSE(timers.isActive(TimerId::Alive));
-    EXPECT_TRUE(timers.isActive(TimerId::Restart));
+    EXPECT_EQ(sup.serverIndex(), 1);
+    EXPECT_TRUE(timers.isActive("connect"));
+    EXPECT_EQ(timers.interval("connect"), 1500);
+    EXPECT_FALSE(timers.isActive("alive"));
+    EXPECT_TRUE(timers.isActive("restart"));
+    EXPECT_EQ(host.downs, 1);
 }
 
 TEST_F(SupervisorTest, ALateEventOfAReplacedConnectionChangesNothing) {
@@ -190,8 +220,7 @@ TEST_F(SupervisorTest, ALateEventOfAReplacedConnectionChangesNothing) {
 TEST_F(SupervisorTest, ALossFoundBySendingBeforeItsEventArrivesIsStillHandled) {
     auto& c = connect();
     const int gen = c.generation();
-    int lost = 0;
-    sup.onDisconnectDoing = [&] { ++lost; };
+    int& lost = host.downs;
     c.connected = false; // the thread has ended; its lost event is still queued
     sup.sendTcpData("PROFILE   GET");
     EXPECT_EQ(lost, 1);
@@ -215,13 +244,13 @@ TEST_F(SupervisorTest, KeysFromTheServer) {
     std::string masked;
     for (std::size_t i = 0; i < key.size(); ++i)
         masked.push_back(static_cast<char>(key[i] ^ mask[i % mask.size()]));
-    std::vector<rr::Color> lamps;
-    sup.connectionLamp = [&](rr::Color l) { lamps.push_back(l); };
+    auto& lamps = host.lamps;
+    lamps.clear();
     const std::string body = "099SETCKEY   " + masked;
     sup.setCryptKey(rr::zeroPad(static_cast<std::int64_t>(body.size()), 6) + body, true, mask);
     EXPECT_EQ(c.key, "KEY");
     EXPECT_EQ(link.receivedKey(), "KEY");
-    EXPECT_EQ(lamps, std::vector<rr::Color>{rr::net::kLampGreen});
+    EXPECT_EQ(lamps, std::vector<rr::Color>{rr::kLampGreen});
     const std::string plain = "099SETNEWCKEYNEWKEY";
     sup.setCryptKey("000019" + plain, false, mask);
     EXPECT_EQ(c.key, "NEWKEY");
@@ -233,8 +262,7 @@ TEST_F(SupervisorTest, ThreadLivenessAndTooManyThreads) {
     // The queue's live sign was set at construction on the same clock; 11 s later it is stale.
     clock.advanceSeconds(11);
     link.touchTcpAction(clock.now() - std::chrono::seconds(91));
-    std::vector<std::string> logged;
-    sup.threadErrorLog = [&](const std::string& l) { logged.push_back(l); };
+    const auto& logged = host.threadErrors;
     sup.checkLastActionTimerTimer();
     EXPECT_EQ(restarts, std::vector<std::string>{"no live sign from TCPthread"});
     EXPECT_NE(std::find(logged.begin(), logged.end(), "no live sign from MSGthread"), logged.end());
@@ -252,7 +280,7 @@ TEST_F(SupervisorTest, ServerChangeAndRequestServerParameters) {
     EXPECT_FALSE(c.connected);
     sup.setRequestServer("000032099REQSERVER ON 12820req.example");
     EXPECT_EQ(sup.requestServer(), (rr::net::HostPort{"req.example", 12820}));
-    EXPECT_EQ(timers.interval(TimerId::CheckUpdate), 300);
+    EXPECT_EQ(timers.interval("checkUpdate"), 300);
     sup.checkUpdateRequestStep();
     ASSERT_NE(sup.requestConnection(), nullptr);
     sup.setRequestServer("000016099REQSERVER OFF");

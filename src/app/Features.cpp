@@ -1,0 +1,15 @@
+#include "app/Features.h"
+
+#include <memory>
+
+#include "app/ClientCore.h"
+
+namespace rr::app {
+
+void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
+    const core::FeatureContext& ctx = in.context;
+    auto& session = features.add(std::make_unique<browse::Session>(ctx, in.tokens, in.session));
+    (void)session; // the features that follow read the session through browse::SessionState
+}
+
+} // namespace rr::app

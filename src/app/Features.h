@@ -1,0 +1,23 @@
+// The composition root: every feature of the client, in the order in which it hears the lifecycle
+// events. A new feature adds one line here (and, when it has a page, one line in the main window).
+#pragma once
+
+#include "browse/Session.h"
+#include "browse/TokenStore.h"
+#include "core/FeatureContext.h"
+#include "core/FeatureList.h"
+
+namespace rr::app {
+
+enum class Front;
+
+struct CompositionInputs {
+    const core::FeatureContext& context;
+    TokenStore& tokens;
+    browse::Session::Config session;
+    Front front;
+};
+
+void addFeatures(core::FeatureList& features, const CompositionInputs& in);
+
+} // namespace rr::app

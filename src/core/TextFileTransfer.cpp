@@ -1,0 +1,124 @@
+#include "core/TextFileTransfer.h"
+
+#include <algorithm>
+
+#include "common/Files.h"
+#include "common/Text.h"
+#include "core/Registry.h"
+#include "net/CommandText.h"
+#include "net/Frame.h"
+
+namespace rr::core {
+
+namespace {
+bool hasControlCharacter(std::string_view s) {
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+} // namespace
+
+TextFileChunk parseTextFileChunk(std::string_view commandText) {
+    const net::FieldReader f(commandText);
+    TextFileChunk c;
+    const std::string_view kind = f.raw(11, 1);
+    if (kind == "S") {
+        c.kind = TextFileChunk::Kind::Start;
+        c.announcedSize = static_cast<std::size_t>(std::max<std::int64_t>(0, f.numberOr(12, 8, 0)));
+        c.name = f.field(20, 99);
+    } else if (kind == "N") {
+        c.kind = TextFileChunk::Kind::Next;
+        c.bytes = f.rawFrom(12);
+    } else if (kind == "E") {
+        c.kind = TextFileChunk::Kind::End;
+    }
+    return c;
+}
+
+std::string textFileRequest() {
+    return "GETTXTFILE";
+}
+
+std::string textFileName(std::string_view programBaseName, std::string_view textDate) {
+    return "langText-" + std::string(programBaseName) + "-" + trim(textDate);
+}
+
+TextFileTransfer::TextFileTransfer(net::CommandSender& sender, const Clock& clock, net::ServerValues& values,
+                                   std::filesystem::path cacheFolder, std::string programBaseName,
+                                   std::function<void(const std::string&)> log)
+    : sender_(sender), clock_(clock), values_(values), cacheFolder_(std::move(cacheFolder)),
+      programBaseName_(std::move(programBaseName)), log_(std::move(log)) {}
+
+void TextFileTransfer::attach(Registry& registry) {
+    registry.command("CHECK", "TEXTDATE", [this](std::string_view frame) { checkTextDate(frame); });
+    registry.command("GETTXTFILE", [this](std::string_view frame) { getTextFile(frame); });
+}
+
+void TextFileTransfer::log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+void TextFileTransfer::checkTextDate(std::string_view frame) {
+    const net::FieldReader f(net::commandText(frame));
+    values_.setTextDate(std::string(f.raw(21, 10)));
+    if (cacheFolder_.empty()) return;
+    const std::string name = textFileName(programBaseName_, values_.textDate());
+    if (hasControlCharacter(name) || !isInsideFolder(cacheFolder_, name)) {
+        log("CHECK TEXTDATE: refused text date \"" + trim(values_.textDate()) + "\"");
+        return;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(cacheFolder_ / name, ec);
+    if (ec || size < 100) sender_.sendTcpData(textFileRequest(), "-none-");
+}
+
+void TextFileTransfer::getTextFile(std::string_view frame) {
+    const TextFileChunk c = parseTextFileChunk(net::commandText(frame));
+    switch (c.kind) {
+    case TextFileChunk::Kind::Start:
+        state_ = State{};
+        if (cacheFolder_.empty() || hasControlCharacter(c.name) || !isInsideFolder(cacheFolder_, c.name)) {
+            log("GETTXTFILE: refused file name \"" + c.name + "\" (it would leave the cache folder)");
+            return;
+        }
+        state_.active = true;
+        state_.announcedSize = c.announcedSize;
+        state_.name = c.name;
+        state_.startTime = clock_.now();
+        break;
+    case TextFileChunk::Kind::Next:
+        if (!state_.active) return;
+        if (state_.chunks.size() >= kMaxChunks) {
+            log("GETTXTFILE: more than " + std::to_string(kMaxChunks) + " chunks for " + state_.name +
+                ": transfer abandoned");
+            state_ = State{};
+            return;
+        }
+        state_.chunks.emplace_back(c.bytes);
+        state_.byteCount += c.bytes.size();
+        state_.startTime = clock_.now();
+        break;
+    case TextFileChunk::Kind::End: {
+        if (!state_.active) return;
+        std::string bytes;
+        bytes.reserve(state_.byteCount);
+        for (const auto& chunk : state_.chunks)
+            bytes += chunk;
+        const std::string fileName = state_.name;
+        state_ = State{};
+        // Checked again at the moment of writing: a folder may have become a link meanwhile.
+        if (!isInsideFolder(cacheFolder_, fileName)) {
+            log("GETTXTFILE: refused file name \"" + fileName + "\" (it would leave the cache folder)");
+            return;
+        }
+        const auto target = cacheFolder_ / fileName;
+        std::error_code ec;
+        std::filesystem::remove(target, ec);
+        if (!writeFileAtomic(target, bytes)) log("GETTXTFILE: cannot write " + target.string());
+        break;
+    }
+    case TextFileChunk::Kind::Unknown:
+        break;
+    }
+}
+
+} // namespace rr::core
