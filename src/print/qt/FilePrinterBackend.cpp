@@ -4,6 +4,7 @@
 
 #include "common/Text.h"
 #include "print/PrintFailure.h"
+#include "print/qt/PdfGraphicalDocument.h"
 
 namespace rr::print {
 
@@ -90,9 +91,15 @@ std::unique_ptr<RawDocument> FilePrinterBackend::beginRaw(const std::string& pri
     return std::make_unique<FileRawDocument>(nextFile(printer, title, ".prn"));
 }
 
-std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::string&, const std::string&,
-                                                                  bool) {
-    throw PrintFailure("pages are not written yet");
+std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::string& printer,
+                                                                  const std::string& title, bool landscape) {
+    const fs::path target = nextFile(printer, title, ".pdf");
+    const fs::path temp = target.string() + ".part";
+    return std::make_unique<PdfGraphicalDocument>(temp, title, landscape, [target](const fs::path& done) {
+        std::error_code ec;
+        fs::rename(done, target, ec);
+        if (ec) throw PrintFailure("cannot write " + target.string() + ": " + ec.message());
+    });
 }
 
 std::string FilePrinterBackend::description() const {
