@@ -95,6 +95,11 @@ TEST(PrintAgent, LabelLinePrinterAndPagesReachTheirCupsQueues) {
     if (!CupsScheduler::available()) GTEST_SKIP() << "cupsd is not installed";
     if (!std::filesystem::exists(kPdfPpd)) GTEST_SKIP() << "no PDF printer driver (cups-filters)";
     AppTempHome tmp;
+    // The scheduler's filters and backends run as its own user: its folders must be reachable.
+    std::filesystem::permissions(
+        tmp.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
     ByteCapture labels, lines, pages;
     CupsScheduler cups(
         tmp.path() / "cups",
