@@ -359,6 +359,7 @@ int TPrintPCLThread::PrintGraphical(int slot) {
     RR_TRACE(kSource, "PrintGraphical");
     auto& b = jobs_.blocks()[slot];
     std::unique_ptr<GraphicalDocument> doc;
+    lastTextPosition_ = TextPosition{};
     try {
         commonStart(slot);
         try {
