@@ -8,13 +8,21 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <mutex>
 
 #include "common/DateTime.h"
 #include "print/TPrintPCLControlBlock.h"
 
 namespace rr::ui {
 
-PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent) : QWidget(parent), client_(client) {
+struct PrintJobsPage::Relay {
+    std::mutex mutex;
+    PrintJobsPage* page = nullptr; // null once the page ends
+};
+
+PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
+    : QWidget(parent), relay_(std::make_shared<Relay>()),
+      printers_(QString::fromStdString(client.backend().description())) {
     setObjectName("tsPrintJobs");
     model_ = new PrintJobsModel([] { return localUnixSeconds(std::chrono::system_clock::now()); }, this);
     table_ = new QTableView(this);
@@ -29,28 +37,32 @@ PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent) : QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
     layout->addWidget(table_);
-    show({});
-    QPointer<PrintJobsPage> self(this);
-    client_.setObserver([self](const std::vector<print::ControlBlockView>& blocks) {
-        // From the worker's thread to this window's thread.
+    showBlocks({});
+    relay_->page = this;
+    client.setObserver([relay = relay_](const std::vector<print::ControlBlockView>& blocks) {
+        // From the worker's thread to this window's thread; the page cannot end meanwhile.
+        std::lock_guard<std::mutex> lock(relay->mutex);
+        if (!relay->page) return;
+        QPointer<PrintJobsPage> self(relay->page);
         QMetaObject::invokeMethod(
-            self.data(),
+            relay->page,
             [self, copy = blocks]() mutable {
-                if (self) self->show(std::move(copy));
+                if (self) self->showBlocks(std::move(copy));
             },
             Qt::QueuedConnection);
     });
 }
 
 PrintJobsPage::~PrintJobsPage() {
-    client_.setObserver({});
+    std::lock_guard<std::mutex> lock(relay_->mutex);
+    relay_->page = nullptr;
 }
 
-void PrintJobsPage::show(std::vector<print::ControlBlockView> blocks) {
+void PrintJobsPage::showBlocks(std::vector<print::ControlBlockView> blocks) {
     summary_->setText(QString("%1 / %2 control blocks in use, printers: %3")
                           .arg(blocks.size())
                           .arg(print::TPrintPCLControlBlock::kBlocks)
-                          .arg(QString::fromStdString(client_.backend().description())));
+                          .arg(printers_));
     model_->setBlocks(std::move(blocks));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "print/PrintClient.h"
 #include "ui/print/PrintJobsModel.h"
 
@@ -21,9 +23,13 @@ public:
     PrintJobsModel& model() { return *model_; }
 
 private:
-    void show(std::vector<print::ControlBlockView> blocks);
+    void showBlocks(std::vector<print::ControlBlockView> blocks);
 
-    print::PrintClient& client_;
+    // Shared with the print client's observer: the worker posts through it while the page lives;
+    // the page and the client may end in either order.
+    struct Relay;
+    std::shared_ptr<Relay> relay_;
+    QString printers_;
     PrintJobsModel* model_;
     QTableView* table_;
     QLabel* summary_;
