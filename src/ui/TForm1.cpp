@@ -14,6 +14,7 @@
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
+#include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 
 namespace rr::ui {
@@ -42,6 +43,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* printClient = core.feature<print::PrintClient>())
+        installPage(new PrintJobsPage(*printClient, this));
 }
 
 void TForm1::setSession(browse::Session* session) {
