@@ -18,6 +18,7 @@
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderPage.h"
+#include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 
 namespace rr::ui {
@@ -49,6 +50,8 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
     if (auto* lists = core.feature<browse::ReportLists>()) lists->setWaitView(formWait_);
     if (auto* trees = core.feature<browse::FolderTrees>()) FolderPage::installAll(*this, *trees, formWait_);
+    if (auto* printClient = core.feature<print::PrintClient>())
+        installPage(new PrintJobsPage(*printClient, this));
 }
 
 void TForm1::setSession(browse::Session* session) {

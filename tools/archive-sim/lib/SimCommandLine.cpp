@@ -21,6 +21,7 @@ std::string SimCommandLine::usage() {
            "  --no-greeting       send no \"020 zt\" greeting line before the first frame\n"
            "  --getalive SECONDS  ask every client for a keep-alive this often (default: never)\n"
            "  --verbose           log every frame (passwords, tokens and keys masked)\n"
+           "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
            "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --help              show this text\n"
@@ -86,6 +87,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (number(0, 1000000, n)) cl.generateReports = static_cast<std::size_t>(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
+        } else if (name == "--push-print" && !hasValue) {
+            cl.options.pushPrintJobs = true;
         } else {
             cl.error = "unknown option \"" + args[i] + "\"";
         }
