@@ -1,14 +1,16 @@
 #include "print/ImageFile.h"
 
+#include "common/ConfinedFolder.h"
+
 #include "common/Files.h"
 
 namespace rr::print {
 
 std::optional<std::filesystem::path> imageFilePath(const std::filesystem::path& folder,
                                                    std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    if (name == "." || name == "..") return std::nullopt;
+    // The one check of server-named files (no NUL or control characters, no absolute name, no
+    // ".."), and a plain name: pictures lie in the cache folder itself.
+    if (ConfinedFolder::checkName(name) || name.find('/') != std::string_view::npos) return std::nullopt;
     const std::filesystem::path relative{std::string(name)};
     if (!isInsideFolder(folder, relative)) return std::nullopt;
     return folder / relative;
