@@ -10,13 +10,6 @@
 
 namespace rr::core {
 
-namespace {
-bool hasControlCharacter(std::string_view s) {
-    return std::any_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-} // namespace
-
 TextFileChunk parseTextFileChunk(std::string_view commandText) {
     const net::FieldReader f(commandText);
     TextFileChunk c;
