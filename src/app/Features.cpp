@@ -5,6 +5,8 @@
 #include "app/ClientCore.h"
 #include "app/OneTimeLogin.h"
 #include "app/PasswordPrompt.h"
+#include "browse/FolderTrees.h"
+#include "browse/ReportLists.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -25,6 +27,10 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
             features.add(std::make_unique<OneTimeLogin>(session, in.loginUser, std::move(*password)));
         else
             ctx.host.status("--login " + in.loginUser + ": no password given, no login");
+    }
+    if (in.front == Front::Windows) { // the headless client browses nothing
+        auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
+        features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));
     }
 }
 

@@ -9,11 +9,15 @@
 
 #include "app/ClientCore.h"
 #include "app/StatusPrinter.h"
+#include "browse/FolderTrees.h"
+#include "browse/ReportLists.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
+#include "ui/TFormWait.h"
+#include "ui/browse/FolderPage.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 
@@ -28,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle("riRoridi");
     resize(1100, 720);
     buildPages();
+    formWait_ = new TFormWait(this);
     buildStatusBar();
     sessionBar_ = new SessionBar(
         this, SessionBar::WindowParts{lampLogin_, messagePanel_, pageControl1_, [this] { doResize(); }});
@@ -43,6 +48,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* lists = core.feature<browse::ReportLists>()) lists->setWaitView(formWait_);
+    if (auto* trees = core.feature<browse::FolderTrees>()) FolderPage::installAll(*this, *trees, formWait_);
     if (auto* printClient = core.feature<print::PrintClient>())
         installPage(new PrintJobsPage(*printClient, this));
 }
@@ -108,6 +115,7 @@ void TForm1::doResize() {
     if (sessionBar_) sessionBar_->setGeometry(0, 0, w, kHeaderHeight);
     const int top = kHeaderHeight + 4;
     pageControl1_->setGeometry(kTabLeft, top, std::max(0, w - kTabLeft - 10), std::max(0, h - top - 40));
+    if (formWait_) formWait_->layoutOver(pageControl1_->geometry());
     statusBar1_->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
     // The version panel is as wide as its text; the message panel gets the rest.
     const int versionWidth = versionPanel_->fontMetrics().horizontalAdvance(versionPanel_->text()) + 12;

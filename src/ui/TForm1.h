@@ -21,6 +21,7 @@ namespace rr::ui {
 class SessionBar;
 class StatusLamp;
 class TFormLogin;
+class TFormWait;
 
 // The main window: the session's header, the tab control with the pages of the features, the
 // status bar with its three lamps. It composes the pages the features bring and shows what the
@@ -42,6 +43,8 @@ public:
 
     SessionBar* sessionBar() const { return sessionBar_; }
     TFormLogin* loginForm() const;
+    // The wait overlay over the tab control, shared by the features that wait for an answer.
+    TFormWait* waitForm() const { return formWait_; }
     QString versionPanel() const;
     // Puts a feature's page in place of the tab sheet of the same object name, keeping its tab.
     void installPage(QWidget* page);
@@ -76,6 +79,7 @@ private:
     SessionBar* sessionBar_ = nullptr;
     QTabWidget* pageControl1_ = nullptr;
     QWidget* tsHome_ = nullptr;
+    TFormWait* formWait_ = nullptr;
 
     QStatusBar* statusBar1_ = nullptr;
     StatusLamp* lampConnection_ = nullptr;

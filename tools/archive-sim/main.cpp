@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& p : problems)
         std::cerr << "archive-sim: " << cl.data.string() << ": " << p << "\n";
+    if (cl.generateFolders > 0 && !data.companies.empty())
+        data.archive.generate(cl.generateFolders, cl.generateReports, data.companies.front().number);
 
     // SIGINT and SIGTERM are taken by sigwait below; the server's threads inherit the mask.
     sigset_t stopSignals;

@@ -1,6 +1,6 @@
 // rr-screenshot: starts the simulator in this process with the demo data, starts the program with
-// its windows against it on a temporary home, logs in by typing into the login window, and saves
-// the main window as a PNG file.
+// its windows against it on a temporary home, logs in by typing into the login window, opens the
+// folder view with the reports of one folder, and saves the main window as a PNG file.
 //   rr-screenshot OUTPUT.png [--data DIR]
 // It logs in as the demo user (DEMO / demo) of the data folder.
 // Under X11 the window is taken from the screen as the X server shows it; on other platforms
@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include <stdlib.h>
 
@@ -75,6 +78,27 @@ int fail(const std::string& text) {
     return 1;
 }
 
+// The folder view with the reports of the folder "Daily sales", as a user sees it after choosing it.
+bool showFolderView(QWidget& form) {
+    auto* tabs = form.findChild<QTabWidget*>("PageControl1");
+    auto* page = form.findChild<QWidget*>("tsFolderView");
+    auto* tree = form.findChild<QTreeView*>("tvReportFolders");
+    auto* grid = form.findChild<QTableView*>("sgReports");
+    if (!tabs || !page || !tree || !grid) return false;
+    tabs->setCurrentWidget(page);
+    if (!waitFor([&] { return tree->model()->rowCount() > 0; })) return false;
+    const auto hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                           "001 DAILY Daily sales", 1, Qt::MatchExactly | Qt::MatchRecursive);
+    if (hits.isEmpty()) return false;
+    for (int r = 0; r < tree->model()->rowCount(); ++r)
+        tree->expand(tree->model()->index(r, 0));
+    QApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(hits.front()).center());
+    // The rows come first, the folder information (which enables "info") last.
+    auto* info = form.findChild<QWidget*>("btnInfoFolder");
+    return waitFor([&] { return grid->model()->rowCount() > 0 && info && info->isEnabled(); });
+}
+
 int run(const Options& o) {
     std::vector<std::string> problems;
     rr::sim::SimData data;
@@ -135,6 +159,7 @@ int run(const Options& o) {
     auto* lampLogin = form.findChild<rr::ui::StatusLamp*>("lampLogin");
     if (!waitFor([&] { return lampLogin && lampLogin->color() == QColor(0, 128, 0); }))
         return fail("not logged in: " + form.findChild<QLabel*>("errmsg")->text().toStdString());
+    if (!showFolderView(form)) return fail("the folder view did not list the reports of \"Daily sales\"");
     // The server's version in the status bar and a quiet traffic lamp; the picture is taken anyway
     // when they do not come.
     waitFor([&] { return form.versionPanel().contains('/'); }, 5000);

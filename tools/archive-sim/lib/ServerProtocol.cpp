@@ -1,5 +1,6 @@
 #include "ServerProtocol.h"
 
+#include "BrowseProtocol.h"
 #include "SecureRandom.h"
 #include "ServerPayloads.h"
 #include "WireText.h"
@@ -55,6 +56,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         autologin(c, f);
     } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
         logoff(c);
+    } else if (w == "RIRORIDI" && BrowseProtocol::handles(f.sub)) {
+        BrowseProtocol(data_, log_).handle(c, f);
     } else if (w == "DISCONNECT") {
         log_(c, "client asked to disconnect");
         c.close();

@@ -22,6 +22,8 @@ std::string SimCommandLine::usage() {
            "  --getalive SECONDS  ask every client for a keep-alive this often (default: never)\n"
            "  --verbose           log every frame (passwords, tokens and keys masked)\n"
            "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
+           "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
+           "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -79,6 +81,10 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             cl.options.greeting.clear();
         } else if (name == "--getalive") {
             if (number(0, 86400, n)) cl.options.getAliveInterval = std::chrono::seconds(n);
+        } else if (name == "--generate-folders") {
+            if (number(0, 1000000, n)) cl.generateFolders = static_cast<std::size_t>(n);
+        } else if (name == "--generate-reports") {
+            if (number(0, 1000000, n)) cl.generateReports = static_cast<std::size_t>(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
         } else if (name == "--push-print" && !hasValue) {

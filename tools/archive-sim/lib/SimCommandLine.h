@@ -11,6 +11,10 @@ namespace rr::sim {
 struct SimCommandLine {
     SimOptions options;
     std::filesystem::path data = "data/demo";
+    // Made-up folders added to the first company of the data (benchmarks, large archives), each
+    // with generateReports reports.
+    std::size_t generateFolders = 0;
+    std::size_t generateReports = 3;
     bool help = false;
     std::string error; // not empty: the command line is wrong and this says why
 

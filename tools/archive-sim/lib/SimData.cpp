@@ -208,6 +208,10 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     loadUsers(users, d, problems);
     if (readTable(folder / "values.tsv", values)) loadValues(values, d, problems);
     d.printJobs = loadPrintJobs(folder / "print", problems);
+    std::vector<std::string> numbers;
+    for (const auto& c : d.companies)
+        numbers.push_back(c.number);
+    d.archive.load(folder, numbers, problems);
     return d;
 }
 

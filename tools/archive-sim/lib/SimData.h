@@ -1,6 +1,7 @@
 // What the simulated server knows: users with their passwords and companies, the values it hands
 // out with "SETVALUE  ", and its own identity. Loaded from a data folder of tab-separated files
-// (users.tsv, companies.tsv, values.tsv; see docs/archive-sim.md) or filled in code by tests.
+// (users.tsv, companies.tsv, values.tsv, and for the archive folders.tsv, reports.tsv and the
+// report files; see docs/archive-sim.md) or filled in code by tests.
 // Read-only while the server runs.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SimArchive.h"
 #include "SimPrintJobs.h"
 
 namespace rr::sim {
@@ -50,6 +52,7 @@ struct SimData {
     std::string textDate = "2024-01-01";
     std::string updateProgramVersion = "1.0.0.0";
     std::filesystem::path folder; // the data folder (reports live below folder / "folders")
+    SimArchive archive;           // the folders and reports it publishes
     // Print jobs of folder / "print" / "*.job", and pictures made in code (name -> PNG bytes);
     // other pictures are folder / "print" / "images" / <name>.png.
     std::vector<SimPrintJob> printJobs;

@@ -1,0 +1,251 @@
+#include "ui/browse/FolderPage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "browse/FolderTrees.h"
+#include "browse/ReportLists.h"
+#include "ui/QtText.h"
+#include "ui/browse/FolderTreeControl.h"
+#include "ui/browse/FolderTreeModel.h"
+#include "ui/browse/ReportGridControl.h"
+#include "ui/browse/ReportIconDelegate.h"
+#include "ui/browse/ReportTableModel.h"
+
+namespace rr::ui {
+
+using browse::ListPage;
+using browse::ReportTable;
+
+namespace {
+
+// The control names of each page.
+struct Names {
+    const char* tree;
+    const char* grid;
+    const char* refresh;
+    const char* reportName;
+    const char* orientation;
+    const char* info;
+    const char* filter;
+};
+
+Names namesOf(ListPage p) {
+    switch (p) {
+    case ListPage::Date:
+        return {"tvReportFoldersDate",    "sgReportsDate", "SpeedButton2", "lblDateViewReportName",
+                "lblDateViewOrientation", "btnInfoDate",   "edtFilterDate"};
+    case ListPage::Name:
+        return {"tvReportFoldersName",    "sgReportsName", "SpeedButton3", "lblNameViewReportName",
+                "lblNameViewOrientation", "btnInfoName",   "edtFilterName"};
+    case ListPage::Folder:
+    case ListPage::Favorites:
+        break;
+    }
+    return {"tvReportFolders",          "sgReports",     "SpeedButton1",   "lblFolderViewReportName",
+            "lblFolderViewOrientation", "btnInfoFolder", "edtFilterFolder"};
+}
+
+// Down in the filter field goes on to the grid.
+class FilterKeys final : public QObject {
+public:
+    FilterKeys(QWidget* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+            grid_->isEnabled()) {
+            grid_->setFocus();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* grid_;
+};
+
+} // namespace
+
+FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::ReportLists& lists, QWidget* parent)
+    : QWidget(parent), page_(page), trees_(trees), lists_(lists) {
+    const Names n = namesOf(page);
+    setObjectName(QString::fromLatin1(browse::pageName(page).data(),
+                                      static_cast<qsizetype>(browse::pageName(page).size())));
+
+    treeModel_ = new FolderTreeModel(trees.tree(page), this);
+    tree_ = new FolderTreeControl(trees.tree(page), treeModel_, this);
+    tree_->setObjectName(n.tree);
+    refresh_ = new QPushButton(QString::fromUtf8("\u21BB Oppdater"), this);
+    refresh_->setObjectName(n.refresh);
+    refresh_->setToolTip("refresh");
+
+    reportName_ = new QLabel(this);
+    reportName_->setObjectName(n.reportName);
+    QFont bold = reportName_->font();
+    bold.setBold(true);
+    reportName_->setFont(bold);
+    orientation_ = new QLabel(this);
+    orientation_->setObjectName(n.orientation);
+    orientation_->hide();
+    info_ = new QPushButton("info", this);
+    info_->setObjectName(n.info);
+    info_->setEnabled(false);
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(n.filter);
+    filter_->setPlaceholderText("Filter");
+    filter_->setClearButtonEnabled(true);
+
+    gridModel_ = new ReportTableModel(lists.table(page), this);
+    grid_ = new ReportGridControl(this);
+    grid_->setObjectName(n.grid);
+    grid_->setModel(gridModel_);
+    grid_->setItemDelegate(new ReportIconDelegate(grid_));
+    grid_->setEnabled(false);
+    filter_->installEventFilter(new FilterKeys(grid_, filter_));
+    QHeaderView* header = grid_->horizontalHeader();
+    const int widths[ReportTable::kColumns] = {32, 32, 32, 400, 0, 0, 150, 0, 0, 0, 80};
+    for (int c = 0; c < ReportTable::kColumns; ++c) {
+        if (widths[c] == 0)
+            grid_->setColumnHidden(c, true);
+        else
+            header->resizeSection(c, widths[c]);
+    }
+    for (int c : {ReportTable::ColPdf, ReportTable::ColSpreadsheet, ReportTable::ColViewer})
+        header->setSectionResizeMode(c, QHeaderView::Fixed);
+    header->setStretchLastSection(false);
+
+    auto* left = new QWidget(this);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->addWidget(refresh_, 0, Qt::AlignLeft);
+    leftBox->addWidget(tree_, 1);
+    auto* right = new QWidget(this);
+    auto* rightBox = new QVBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout();
+    top->addWidget(reportName_, 1);
+    top->addWidget(info_);
+    rightBox->addLayout(top);
+    rightBox->addWidget(filter_);
+    rightBox->addWidget(grid_, 1);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({320, 760});
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->addWidget(split);
+
+    connect(refresh_, &QPushButton::clicked, this, [this] { trees_.refreshClick(page_); });
+    connect(tree_, &FolderTreeControl::nodeSelected, this,
+            [this](int node) { trees_.selectNode(page_, node); });
+    connect(tree_, &QTreeView::expanded, this,
+            [this](const QModelIndex& i) { trees_.nodeExpanded(page_, FolderTreeModel::nodeOf(i), true); });
+    connect(tree_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { trees_.nodeExpanded(page_, FolderTreeModel::nodeOf(i), false); });
+    connect(tree_, &QTreeView::expanded, treeModel_,
+            [this](const QModelIndex& i) { treeModel_->signChanged(FolderTreeModel::nodeOf(i)); });
+    connect(tree_, &QTreeView::collapsed, treeModel_,
+            [this](const QModelIndex& i) { treeModel_->signChanged(FolderTreeModel::nodeOf(i)); });
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { lists_.sgReportsClick(page_, i.row() + 1, i.column()); });
+    connect(grid_, &ReportGridControl::rowActivated, this,
+            [this](int row) { lists_.sgReportsClick(page_, row + 1, ReportTable::ColName); });
+    connect(header, &QHeaderView::sectionClicked, this, &FolderPage::onHeaderClicked);
+    connect(filter_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { lists_.setFilter(page_, text.toStdString()); });
+    connect(info_, &QPushButton::clicked, this, [this] { emit infoRequested(page_); });
+
+    trees_.setView(page_, this);
+    lists_.setView(page_, this);
+}
+
+// Nothing to unbind: the client core and its features end before the window that holds the pages.
+FolderPage::~FolderPage() = default;
+
+void FolderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A page brought to the front asks for its tree; a window coming back from the task bar does not.
+    if (!event->spontaneous()) trees_.pageShown(page_);
+}
+
+void FolderPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && trees_.activePage() == page_) trees_.pageLeft();
+}
+
+void FolderPage::onHeaderClicked(int column) {
+    lists_.sgReportsHeaderClick(page_, column);
+}
+
+void FolderPage::showSortIndicator() {
+    QHeaderView* header = grid_->horizontalHeader();
+    const ReportTable& t = lists_.table(page_);
+    // Only "Published" has an order: the other columns show no arrow.
+    header->setSortIndicatorShown(t.sortColumn() == ReportTable::kPublishedColumn);
+    header->setSortIndicator(t.sortColumn(), t.descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// browse::FolderTreeView
+
+void FolderPage::treeAboutToChange() {
+    treeModel_->beginChange();
+}
+
+void FolderPage::treeChanged() {
+    treeModel_->endChange();
+}
+
+void FolderPage::setNodeExpanded(int node, bool expanded) {
+    const QModelIndex i = treeModel_->indexOf(node);
+    if (!i.isValid()) return;
+    tree_->setExpanded(i, expanded);
+    treeModel_->signChanged(node);
+}
+
+void FolderPage::setReportName(std::string_view text) {
+    reportName_->setText(fromUtf8(text));
+}
+
+void FolderPage::setOrientation(std::string_view text) {
+    orientation_->setText(fromUtf8(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// browse::ReportListView
+
+void FolderPage::listAboutToReset() {
+    gridModel_->beginReset();
+}
+
+void FolderPage::listReset() {
+    gridModel_->endReset();
+    showSortIndicator();
+}
+
+void FolderPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {
+    gridModel_->beginAppend(first, count);
+}
+
+void FolderPage::rowsAppended() {
+    gridModel_->endAppend();
+}
+
+void FolderPage::setGridEnabled(bool enabled) {
+    grid_->setEnabled(enabled);
+}
+
+void FolderPage::setInfoEnabled(bool enabled) {
+    info_->setEnabled(enabled);
+}
+
+} // namespace rr::ui

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QWidget>
+
+#include "browse/FolderTreeView.h"
+#include "browse/FolderTrees.h"
+#include "browse/ListPage.h"
+#include "browse/ReportListView.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rr::browse {
+class ReportLists;
+class WaitView;
+} // namespace rr::browse
+
+namespace rr::ui {
+
+class FolderTreeControl;
+class FolderTreeModel;
+class ReportGridControl;
+class ReportTableModel;
+
+// One of the three browsing pages (tsFolderView, tsDateView, tsNameView): the refresh button and
+// the folder tree on the left; the selected folder's name, its "info" button, a filter field and
+// the report grid on the right. It hands clicks, keys and its show event to the two features and
+// shows what they push (FolderTreeView, ReportListView); it builds no payload.
+class FolderPage final : public QWidget, public browse::FolderTreeView, public browse::ReportListView {
+    Q_OBJECT
+public:
+    FolderPage(browse::ListPage page, browse::FolderTrees& trees, browse::ReportLists& lists,
+               QWidget* parent = nullptr);
+    ~FolderPage() override;
+
+    // Builds the three pages, binds them and the wait overlay to the features and puts each page in
+    // place of its tab sheet.
+    template <typename Window>
+    static void installAll(Window& window, browse::FolderTrees& trees, browse::WaitView* wait) {
+        trees.setWaitView(wait);
+        for (browse::ListPage p : browse::kTreePages)
+            window.installPage(new FolderPage(p, trees, trees.lists()));
+    }
+
+    browse::ListPage page() const { return page_; }
+    FolderTreeControl* tree() const { return tree_; }
+    ReportGridControl* grid() const { return grid_; }
+
+    // browse::FolderTreeView
+    void treeAboutToChange() override;
+    void treeChanged() override;
+    void setNodeExpanded(int node, bool expanded) override;
+    void setReportName(std::string_view text) override;
+    void setOrientation(std::string_view text) override;
+
+    // browse::ReportListView
+    void listAboutToReset() override;
+    void listReset() override;
+    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override;
+    void rowsAppended() override;
+    void setGridEnabled(bool enabled) override;
+    void setInfoEnabled(bool enabled) override;
+
+signals:
+    // The "info" button: the folder information window of this page.
+    void infoRequested(browse::ListPage page);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onHeaderClicked(int column);
+    void showSortIndicator();
+
+    browse::ListPage page_;
+    browse::FolderTrees& trees_;
+    browse::ReportLists& lists_;
+    FolderTreeModel* treeModel_;
+    ReportTableModel* gridModel_;
+    FolderTreeControl* tree_;
+    ReportGridControl* grid_;
+    QPushButton* refresh_;
+    QPushButton* info_;
+    QLabel* reportName_;
+    QLabel* orientation_;
+    QLineEdit* filter_;
+};
+
+} // namespace rr::ui

@@ -1,0 +1,67 @@
+#include "ui/browse/ReportTableModel.h"
+
+#include "ui/QtText.h"
+#include "ui/browse/BrowsePictures.h"
+
+namespace rr::ui {
+
+using browse::ReportTable;
+
+namespace {
+const char* const kHeaders[ReportTable::kColumns] = {
+    "", "", "", "Name", "Format", "Status", "Published", "reportNr", "orderNr", "converted", "Pagecount"};
+}
+
+ReportTableModel::ReportTableModel(const ReportTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {}
+
+void ReportTableModel::beginAppend(std::size_t first, std::size_t count) {
+    appending_ = count > 0;
+    if (appending_) beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
+}
+
+void ReportTableModel::endAppend() {
+    if (appending_) endInsertRows();
+    appending_ = false;
+}
+
+int ReportTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.rowCount());
+}
+
+int ReportTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ReportTable::kColumns;
+}
+
+QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= table_.rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (col <= ReportTable::ColViewer) return {};
+        return fromUtf8(table_.cell(row, col));
+    case Qt::DecorationRole:
+        if (col == ReportTable::ColPdf) return BrowsePictures::imgPDF();
+        if (col == ReportTable::ColSpreadsheet && table_.row(row).converted == "Y")
+            return BrowsePictures::imgCSV();
+        if (col == ReportTable::ColViewer) return BrowsePictures::imgShowNormal();
+        return {};
+    case Qt::TextAlignmentRole:
+        if (col == ReportTable::ColPageCount) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ReportTable::kColumns) return {};
+    if (role == Qt::DisplayRole) return QString::fromLatin1(kHeaders[section]);
+    if (role == Qt::TextAlignmentRole && section == ReportTable::ColPageCount)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+} // namespace rr::ui

@@ -1,0 +1,246 @@
+// The folder, date and name pages of the program against the simulator with the demo data: a
+// logged-in user opens each page, selects a folder with the mouse or the keyboard, and the test
+// checks the request bytes the simulator received and the rows the report grid shows. Every wait
+// polls the Qt loop until a condition holds or a generous time-out passes.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveSim.h"
+#include "GuiApplication.h"
+#include "app/ClientCore.h"
+#include "app/ProgramStart.h"
+#include "browse/ReportLists.h"
+#include "support/AppTempHome.h"
+#include "support/FakeTokenStore.h"
+#include "ui/ClientApp.h"
+#include "ui/StatusLamp.h"
+#include "ui/TForm1.h"
+#include "ui/TFormLogin.h"
+#include "ui/TFormWait.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+constexpr std::chrono::milliseconds kWait{kWaitMs};
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+std::filesystem::path demoData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+}
+
+class Tokens : public TokenStore {
+public:
+    std::string readToken(int instance) override { return store.readToken(instance); }
+    void writeToken(std::string_view token, int instance) override { store.writeToken(token, instance); }
+    void clear() override { store.clear(); }
+    test::FakeTokenStore store;
+};
+
+class BrowsePagesSim : public ::testing::Test {
+protected:
+    BrowsePagesSim() : sim(loadData()) {
+        test::guiApp();
+        sim.start();
+        const auto programFile = home.path() / "bin" / "riroridi";
+        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
+        start = app::ProgramStart::prepare({"--server", sim.address()}, home.path(), programFile);
+        startupSettings = std::move(start.settings);
+        start.settings = std::make_unique<app::IniSettings>(startupSettings->file(), [] { return 1; });
+        app::ClientPlatform platform;
+        platform.tokenStore = std::make_unique<Tokens>();
+        platform.launcher = [](const std::filesystem::path&, const std::vector<std::string>&,
+                               const std::filesystem::path&) { return true; };
+        platform.wait = [](int) {};
+        platform.quit = [](int) {};
+        client = std::make_unique<ui::ClientApp>(start, std::move(platform));
+        client->start();
+    }
+
+    static sim::SimData loadData() {
+        std::vector<std::string> problems;
+        sim::SimData d = sim::SimData::load(demoData(), problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return d;
+    }
+
+    ui::TForm1& form() { return client->form(); }
+    template <class T> T* child(const char* name) {
+        T* w = form().findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void logIn(const QString& user, const QString& password) {
+        ui::TFormLogin* login = form().loginForm();
+        ASSERT_TRUE(waitFor([&] { return login->isVisible(); }));
+        auto* edtUserid = login->findChild<QLineEdit*>("edtUserid");
+        auto* edtPassword = login->findChild<QLineEdit*>("edtPassword");
+        QTest::keyClicks(edtUserid, user);
+        QTest::keyClicks(edtPassword, password);
+        QTest::keyClick(edtPassword, Qt::Key_Return);
+        auto* lamp = child<ui::StatusLamp>("lampLogin");
+        ASSERT_TRUE(waitFor([&] { return lamp->color() == QColor(0, 128, 0); }));
+    }
+
+    // Brings a page to the front and waits for the folder request it sends and for its tree.
+    std::string showPage(const char* page, const char* tree) {
+        const std::size_t from = sim.frameCount();
+        auto* tabs = child<QTabWidget>("PageControl1");
+        tabs->setCurrentWidget(child<QWidget>(page));
+        const auto request = sim.waitForFrame(
+            [](const sim::SimFrame& f) {
+                return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
+                       f.sub == "GETFOLDERS";
+            },
+            kWait, from);
+        EXPECT_TRUE(request.has_value()) << page;
+        auto* view = child<QTreeView>(tree);
+        EXPECT_TRUE(waitFor([&] { return view->model()->rowCount() > 0; })) << tree;
+        return request ? request->text : std::string();
+    }
+
+    // The index whose text is t, at any depth.
+    QModelIndex find(QTreeView* view, const QString& t) {
+        const auto hits = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, t, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(hits.isEmpty()) << t.toStdString();
+        return hits.isEmpty() ? QModelIndex() : hits.front();
+    }
+
+    void clickNode(QTreeView* view, const QModelIndex& index) {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    // The report-list request that a selection sent (after frame `from`) and the grid's rows.
+    std::string waitForReportList(std::size_t from, QTableView* grid, int rows) {
+        const auto request = sim.waitForFrame(
+            [](const sim::SimFrame& f) {
+                return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
+                       f.sub == "GETREPLIST";
+            },
+            kWait, from);
+        EXPECT_TRUE(request.has_value());
+        EXPECT_TRUE(waitFor([&] { return grid->model()->rowCount() == rows && grid->isEnabled(); }))
+            << grid->model()->rowCount();
+        return request ? request->text : std::string();
+    }
+
+    QString cell(QTableView* grid, int row, int column) {
+        return grid->model()->index(row, column).data().toString();
+    }
+
+    test::AppTempHome home;
+    sim::ArchiveSim sim;
+    app::ProgramStart start;
+    std::unique_ptr<app::IniSettings> startupSettings;
+    std::unique_ptr<ui::ClientApp> client;
+};
+
+TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
+    logIn("DEMO", "demo");
+
+    // Folder view: groups, then folders; a click on a group opens it, a click on a folder lists it.
+    EXPECT_EQ(showPage("tsFolderView", "tvReportFolders"), "RIRORIDI  GETFOLDERSDEMO            001F");
+    auto* tree = child<QTreeView>("tvReportFolders");
+    EXPECT_EQ(tree->model()->rowCount(), 2); // "Salg", "Økonomi"
+    const QModelIndex salg = find(tree, "Salg");
+    clickNode(tree, salg);
+    EXPECT_TRUE(tree->isExpanded(salg));
+    auto* grid = child<QTableView>("sgReports");
+    EXPECT_FALSE(grid->isEnabled());
+    std::size_t from = sim.frameCount();
+    clickNode(tree, find(tree, "001 DAILY Daily sales"));
+    EXPECT_EQ(waitForReportList(from, grid, 60), "RIRORIDI  GETREPLISTDEMO            00100202F001");
+    EXPECT_EQ(cell(grid, 0, 3), "Daily sales 02.05.2024");
+    EXPECT_EQ(cell(grid, 0, 6), "02.05.2024 22:00:00");
+    EXPECT_EQ(cell(grid, 0, 10), "2");
+    EXPECT_EQ(child<QLabel>("lblFolderViewReportName")->text(), "001 DAILY Daily sales");
+    EXPECT_EQ(child<QLabel>("lblFolderViewOrientation")->text(), "P");
+    auto* info = child<QPushButton>("btnInfoFolder"); // enabled by the information chunk after the rows
+    EXPECT_TRUE(waitFor([&] { return info->isEnabled(); }));
+    EXPECT_TRUE(grid->isColumnHidden(7));
+    EXPECT_FALSE(grid->isColumnHidden(10));
+
+    // The filter narrows the rows; a click on a name opens the report (recorded: no viewer yet).
+    QTest::keyClicks(child<QLineEdit>("edtFilterFolder"), "04.2024");
+    ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 30; }));
+    EXPECT_EQ(cell(grid, 0, 3), "Daily sales 30.04.2024");
+    grid->scrollToTop();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 3)).center());
+    const auto* lists = client->core().feature<browse::ReportLists>();
+    ASSERT_EQ(lists->recordedRequests().size(), 1u);
+    EXPECT_EQ(lists->recordedRequests()[0].reportName, "Daily sales 30.04.2024");
+    EXPECT_EQ(lists->recordedRequests()[0].mode, browse::OpenMode::Viewer);
+    // "Published" sorts: oldest first, then newest first.
+    child<QLineEdit>("edtFilterFolder")->clear();
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->horizontalHeader()->sectionViewportPosition(6) + 20, 5));
+    EXPECT_EQ(cell(grid, 0, 3), "Daily sales 04.03.2024");
+
+    // Date view: dates, then folders; the request carries the date node.
+    EXPECT_EQ(showPage("tsDateView", "tvReportFoldersDate"), "RIRORIDI  GETFOLDERSDEMO            001D");
+    auto* dateTree = child<QTreeView>("tvReportFoldersDate");
+    EXPECT_EQ(dateTree->model()->index(0, 0).data().toString(), "06.05.2024");
+    const QModelIndex finance = find(dateTree, "001 FIN Finance reports"); // the newest day with it
+    clickNode(dateTree, finance.parent());
+    from = sim.frameCount();
+    clickNode(dateTree, finance);
+    EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsDate"), 2),
+              "RIRORIDI  GETREPLISTDEMO            00100101D00102.05.2024");
+
+    // Name view: the wait overlay covers the pages until the answer; typing finds a folder and
+    // Enter lists it.
+    auto* wait = form().waitForm();
+    child<QTabWidget>("PageControl1")->setCurrentWidget(child<QWidget>("tsNameView"));
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_EQ(wait->geometry(), child<QTabWidget>("PageControl1")->geometry());
+    auto* nameTree = child<QTreeView>("tvReportFoldersName");
+    ASSERT_TRUE(waitFor([&] { return nameTree->model()->rowCount() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return !wait->isVisible(); }));
+    nameTree->setFocus();
+    QTest::keyClicks(nameTree, "item"); // a word of "Sales per item"
+    EXPECT_EQ(nameTree->currentIndex().data().toString(), "001 SAL Sales per item");
+    from = sim.frameCount();
+    QTest::keyClick(nameTree, Qt::Key_Return);
+    EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsName"), 9),
+              "RIRORIDI  GETREPLISTDEMO            00100201N001");
+    EXPECT_EQ(child<QLabel>("lblNameViewOrientation")->text(), "L");
+}
+
+TEST_F(BrowsePagesSim, AllCompaniesGiveAThreeLevelFolderTree) {
+    logIn("MASTER", "master");
+    // The company selector is filled by the company list; here the test chooses "*" for it.
+    client->core().session().setCompanySelector(true, "*");
+    EXPECT_EQ(showPage("tsFolderView", "tvReportFolders"), "RIRORIDI  GETFOLDERSMASTER          *  F");
+    auto* tree = child<QTreeView>("tvReportFolders");
+    const QModelIndex fin = find(tree, "FIN Finance reports");
+    ASSERT_TRUE(fin.isValid());
+    EXPECT_EQ(fin.parent().data().toString(), QString::fromUtf8("\u00d8konomi"));
+    EXPECT_EQ(tree->model()->rowCount(fin), 2); // the FIN folders of companies 001 and 002
+    EXPECT_EQ(tree->model()->index(1, 0, fin).data().toString(), "002 FIN Finansrapporter");
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "BrowseProtocol.h"
+
+#include "BrowsePayloads.h"
+#include "ServerPayloads.h"
+#include "WireText.h"
+
+namespace rr::sim {
+
+void BrowseProtocol::handle(SimConnection& c, const SimFrame& f) {
+    const SimSession s = c.session();
+    // A field that moved is refused, not read shifted.
+    if (const std::size_t want = BrowsePayloads::requestLength(f.sub, f.text); want != f.text.size()) {
+        log_(c, "RIRORIDI " + f.sub + " of " + std::to_string(f.text.size()) + " characters, " +
+                    std::to_string(want) + " expected: refused");
+        c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength,
+                                                   "Request of " + std::to_string(f.text.size()) +
+                                                       " characters, " + std::to_string(want) + " expected"));
+        return;
+    }
+    if (s.user.empty()) {
+        log_(c, "RIRORIDI " + f.sub + " before a login not answered");
+        return;
+    }
+    if (f.sub == "GETFOLDERS")
+        folders(c, f, s);
+    else
+        reportList(c, f, s);
+}
+
+// A user sees its own company; a master user any company, and all of them with "*".
+bool BrowseProtocol::allowed(const SimSession& s, std::string_view requested,
+                             std::string_view company) const {
+    const SimUser* u = data_.findUser(s.user);
+    const bool master = u && u->master;
+    if (requested == "*") return master || company == s.company;
+    return company == requested && (master || company == s.company);
+}
+
+void BrowseProtocol::folders(SimConnection& c, const SimFrame& f, const SimSession& s) {
+    const FolderRequest q = BrowsePayloads::readFolderRequest(f.text);
+    if (q.view != 'F' && q.view != 'D' && q.view != 'N') {
+        log_(c, "GETFOLDERS for the unknown view \"" + printable(std::string(1, q.view)) + "\" not answered");
+        return;
+    }
+    const auto entries = data_.archive.folderList(
+        q.view, [&](std::string_view company) { return allowed(s, q.company, company); });
+    const auto chunks = BrowsePayloads::folderAnswer(q.view, entries);
+    log_(c, "GETFOLDERS " + std::string(1, q.view) + " for company " + q.company + ": " +
+                std::to_string(entries.size()) + " folders in " + std::to_string(chunks.size()) + " chunks");
+    for (const std::string& chunk : chunks)
+        if (!c.send(kCodeCommand, chunk)) return;
+}
+
+void BrowseProtocol::reportList(SimConnection& c, const SimFrame& f, const SimSession& s) {
+    const ReportListRequest q = BrowsePayloads::readReportListRequest(f.text);
+    std::vector<SimReport> reports;
+    if (allowed(s, q.company, q.folderCompany))
+        reports = data_.archive.reportList(q.folderCompany, q.folderNr, q.view, q.date);
+    FolderInformation info;
+    info.availableCount = static_cast<std::int64_t>(reports.size());
+    info.shownCount = info.availableCount;
+    const auto chunks = BrowsePayloads::reportListAnswer(reports, info);
+    log_(c, "GETREPLIST folder " + std::to_string(q.folderNr) + " of company " + q.folderCompany + ": " +
+                std::to_string(reports.size()) + " reports");
+    for (const std::string& chunk : chunks)
+        if (!c.send(kCodeCommand, chunk)) return;
+}
+
+} // namespace rr::sim

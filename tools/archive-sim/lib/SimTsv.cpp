@@ -1,0 +1,48 @@
+#include "SimTsv.h"
+
+#include <fstream>
+
+#include "common/Text.h"
+
+namespace rr::sim {
+
+bool SimTsv::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    name_ = file.filename().string();
+    std::string line;
+    std::size_t number = 0;
+    bool header = true;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (trimView(line).empty()) continue;
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+            fields.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        }
+        fields.push_back(line.substr(start));
+        if (header) {
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                columns_[trim(fields[i])] = i;
+            header = false;
+        } else {
+            rows_.push_back({number, std::move(fields)});
+        }
+    }
+    return true;
+}
+
+std::string SimTsv::get(const Row& row, const std::string& column) const {
+    const auto it = columns_.find(column);
+    if (it == columns_.end() || it->second >= row.fields.size()) return {};
+    return trim(row.fields[it->second]);
+}
+
+std::string SimTsv::where(const Row& row) const {
+    return name_ + " line " + std::to_string(row.line) + ": ";
+}
+
+} // namespace rr::sim

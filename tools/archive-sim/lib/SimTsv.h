@@ -1,0 +1,35 @@
+// A tab-separated table of the data folder: the first non-empty line names the columns (order
+// free, extra columns ignored), every later non-empty line is a row.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rr::sim {
+
+class SimTsv {
+public:
+    struct Row {
+        std::size_t line = 0;
+        std::vector<std::string> fields;
+    };
+
+    // False when the file cannot be read.
+    bool read(const std::filesystem::path& file);
+    bool has(const std::string& column) const { return columns_.count(column) != 0; }
+    // The trimmed field of a column; empty when the row or the header lacks it.
+    std::string get(const Row& row, const std::string& column) const;
+    // "file line N: " for a problem line.
+    std::string where(const Row& row) const;
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    std::string name_;
+    std::map<std::string, std::size_t> columns_;
+    std::vector<Row> rows_;
+};
+
+} // namespace rr::sim
