@@ -15,6 +15,8 @@
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/session/SessionBar.h"
+#include "ui/viewer/ViewerPages.h"
+#include "viewer/Viewer.h"
 
 namespace rr::ui {
 
@@ -42,6 +44,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* v = core.feature<viewer::Viewer>()) new ViewerPages(*this, *v); // owned by the window
 }
 
 void TForm1::setSession(browse::Session* session) {
