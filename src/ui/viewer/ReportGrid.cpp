@@ -189,7 +189,18 @@ void ReportGrid::paintEvent(QPaintEvent*) {
         }
         const QColor background = rowBackground(row);
         p.fillRect(cell, background);
+        if (rows_.decorate) {
+            p.save();
+            rows_.decorate(p, cell, x0 + 2, row);
+            p.restore();
+        }
         p.setPen(static_cast<std::ptrdiff_t>(row) == selected_ ? kWhite : QColor(0, 0, 0));
+        if (rows_.drawText) {
+            p.save();
+            const bool drawn = rows_.drawText(p, cell, x0 + 2, row);
+            p.restore();
+            if (drawn) continue;
+        }
         // The text 2 pixels right of and below the cell's corner, on the background.
         p.drawText(x0 + 2, cell.top() + 2 + ascent, rows_.text ? rows_.text(row) : QString());
     }
@@ -232,6 +243,17 @@ void ReportGrid::keyPressEvent(QKeyEvent* event) {
         viewport()->update();
         return;
     }
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (kind_ == Kind::Page) {
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            emit pageStep(key == Qt::Key_PageDown ? 1 : -1);
+            return;
+        }
+        if (ctrl && (key == Qt::Key_Home || key == Qt::Key_End)) {
+            emit pageEdge(key == Qt::Key_End ? 1 : -1);
+            return;
+        }
+    }
     switch (key) {
     case Qt::Key_Up:
         selectRow(selected_ < 0 ? static_cast<std::ptrdiff_t>(topRow()) : selected_ - 1);
@@ -246,10 +268,10 @@ void ReportGrid::keyPressEvent(QKeyEvent* event) {
         toLastRow();
         return;
     case Qt::Key_PageDown:
-        if (kind_ == Kind::List) screenDown();
+        screenDown();
         return;
     case Qt::Key_PageUp:
-        if (kind_ == Kind::List) screenUp();
+        screenUp();
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:

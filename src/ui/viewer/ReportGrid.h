@@ -5,12 +5,14 @@
 //
 // Keys: Up and Down move the selected row; in the list, Page Up and Page Down move the top row by
 // a screen (the viewer's own rules), Home and End (also with Ctrl) go to the first and last row;
-// in the page view the viewer turns pages instead. Digits typed into either grid open "go to
-// page": Enter goes there, Escape gives up. Other typed keys are swallowed.
+// in the page view Page Up and Page Down, Ctrl+Home and Ctrl+End turn pages instead. Digits typed into either
+// grid open "go to page": Enter goes there, Escape gives up. Other typed keys are swallowed.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPainter>
+#include <QRect>
 #include <QString>
 
 #include <cstddef>
@@ -25,11 +27,15 @@ public:
     static constexpr int kDesignFontPixels = 12;
     static constexpr int kColumnWidth = 1200;
 
-    // What the grid shows; it asks for the visible rows only.
+    // What the grid shows; it asks for the visible rows only. The optional hooks let later features
+    // draw into a row: over its background before the text (the highlights of found text), and the
+    // text itself (a marked-up line; true when it drew the text).
     struct Rows {
         std::function<std::size_t()> count;
         std::function<bool(std::size_t)> isPageBreak;
         std::function<QString(std::size_t)> text;
+        std::function<void(QPainter&, const QRect& cell, int textLeft, std::size_t row)> decorate;
+        std::function<bool(QPainter&, const QRect& cell, int textLeft, std::size_t row)> drawText;
     };
     enum class Kind { List, Page };
 
@@ -67,6 +73,10 @@ public:
 
 signals:
     void goToPage(int page);
+    // The page view's keys (when no window shortcut took them first): Page Down and Page Up (+1,
+    // -1), Ctrl+End and Ctrl+Home (to the last and the first page: +1, -1).
+    void pageStep(int direction);
+    void pageEdge(int direction);
     void rowClicked(std::size_t row);
 
 protected:

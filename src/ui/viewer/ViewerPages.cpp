@@ -82,12 +82,17 @@ ViewerPages::ViewerPages(TForm1& form, viewer::Viewer& viewer)
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { pageControlChanged(); });
 
     const viewer::LineStore& store = viewer_.store();
-    sgList_->setRows(ReportGrid::Rows{[&store] { return store.rowCount(); },
-                                      [&store](std::size_t r) { return store.isPageBreak(r); },
-                                      [&store](std::size_t r) { return fromUtf8(store.displayText(r)); }});
+    ReportGrid::Rows list;
+    list.count = [&store] { return store.rowCount(); };
+    list.isPageBreak = [&store](std::size_t r) { return store.isPageBreak(r); };
+    list.text = [&store](std::size_t r) { return fromUtf8(store.displayText(r)); };
+    sgList_->setRows(std::move(list));
     const viewer::PageContent& page = viewer_.page();
-    sgPage_->setRows(ReportGrid::Rows{[&page] { return page.rowCount(); }, [](std::size_t) { return false; },
-                                      [&page](std::size_t r) { return fromUtf8(page.displayText(r)); }});
+    ReportGrid::Rows rows;
+    rows.count = [&page] { return page.rowCount(); };
+    rows.isPageBreak = [](std::size_t) { return false; };
+    rows.text = [&page](std::size_t r) { return fromUtf8(page.displayText(r)); };
+    sgPage_->setRows(std::move(rows));
     viewer_.setView(this);
     pageControlChanged();
 }
@@ -171,6 +176,10 @@ void ViewerPages::buildPagePage() {
     connect(edtSelPage_, &QLineEdit::returnPressed, this, get);
     connect(sgPage_, &ReportGrid::goToPage, this,
             [this](int p) { viewer_.btnGetSelPageClick(std::to_string(p)); });
+    connect(sgPage_, &ReportGrid::pageStep, this,
+            [this](int d) { d > 0 ? viewer_.btnNextPageClick() : viewer_.btnPrevPageClick(); });
+    connect(sgPage_, &ReportGrid::pageEdge, this,
+            [this](int d) { d > 0 ? viewer_.btnLastPageClick() : viewer_.btnFirstPageClick(); });
 
     auto* down =
         new QShortcut(QKeySequence(Qt::Key_PageDown), tsPageViewer_, [this] { viewer_.btnNextPageClick(); });

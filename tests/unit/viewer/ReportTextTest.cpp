@@ -10,6 +10,7 @@
 #include "viewer/LineStore.h"
 #include "viewer/ReportCache.h"
 #include "viewer/ReportIndexer.h"
+#include "viewer/RowTable.h"
 
 using namespace rr;
 using namespace rr::viewer;
@@ -230,6 +231,25 @@ TEST(FolderFiles, ALinkAtTheNameIsReplacedNotFollowed) {
     std::filesystem::create_symlink(target, folder.path() / "gone");
     EXPECT_TRUE(files.remove("gone"));
     EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST(RowTable, FollowsTheStoreAndForgetsAnEarlierReport) {
+    LineStore s;
+    s.appendText("a");
+    s.appendText("b");
+    RowTable<int> found;
+    found.sync(s);
+    found[1] = 7;
+    s.appendText("c"); // more rows of the same report keep what was kept
+    found.sync(s);
+    EXPECT_EQ(found.size(), 3u);
+    EXPECT_EQ(found.at(1), 7);
+    s.clear(); // another report
+    s.appendText("x");
+    s.appendText("y");
+    found.sync(s);
+    EXPECT_EQ(found.at(1), 0);
+    EXPECT_EQ(found.at(99), 0);
 }
 
 } // namespace
