@@ -10,6 +10,13 @@ namespace rr::sim {
 
 namespace {
 
+bool hasHtmlTag(std::string_view line) {
+    std::string lower(line);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower.find("<html>") != std::string::npos;
+}
+
 bool isArchiveHeader(std::string_view line) {
     return line.size() >= 23 && line.substr(15, 4) == "PRFX";
 }
@@ -35,6 +42,7 @@ bool SimReportText::load(const std::filesystem::path& file, SimReportText& out, 
     std::size_t pos = 0;
     std::size_t number = 0;
     char delimiter = '|';
+    bool htmlChecked = false;
     while (pos < all.size()) {
         std::size_t end = all.find('\n', pos);
         if (end == std::string_view::npos) end = all.size();
@@ -47,6 +55,13 @@ bool SimReportText::load(const std::filesystem::path& file, SimReportText& out, 
             out.archiveFormat_ = true;
             delimiter = line[22];
             continue;
+        }
+        if (!htmlChecked && !line.empty()) {
+            htmlChecked = true;
+            if (hasHtmlTag(line)) {
+                out.htmlLine_ = std::string(line);
+                continue;
+            }
         }
         Line l;
         if (out.archiveFormat_) {
@@ -93,6 +108,7 @@ std::string SimReportText::archiveText(const std::string& headerRecord) const {
     out.reserve(bytes_.size() + lines_.size() * 18 + headerRecord.size() + 1);
     out += headerRecord;
     out += '\n';
+    if (!htmlLine_.empty()) out += htmlLine_ + '\n';
     std::size_t page = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         while (page < pageStarts_.size() && pageStarts_[page] <= i)

@@ -44,6 +44,8 @@ public:
     std::vector<Line> page(std::size_t p) const;
     std::string_view text(const Line& l) const { return std::string_view(bytes_).substr(l.offset, l.length); }
     bool archiveFormat() const { return archiveFormat_; }
+    // A marked-up report: its first non-empty line holds "<html>"; that line is no report line.
+    bool markedUp() const { return !htmlLine_.empty(); }
     // The longest line in characters (a wide report is printed in landscape).
     std::size_t widest() const { return widest_; }
     // The report as the client caches it: the header record, then one delimited line per report
@@ -56,6 +58,7 @@ private:
     std::vector<std::size_t> pageStarts_; // index into lines_ of each page's first line
     bool archiveFormat_ = false;
     std::size_t widest_ = 0;
+    std::string htmlLine_;
 };
 
 class SimReports {

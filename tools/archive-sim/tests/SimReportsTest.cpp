@@ -207,5 +207,21 @@ TEST_F(SimReportsTest, LongPagesAreSplitIntoChunksThatFitAFrame) {
     EXPECT_EQ(at(chunks[0], 65, 1), "Y");
 }
 
+TEST(SimReportText, MarkedUpReportKeepsItsHtmlLineOutOfThePages) {
+    const auto file = fs::temp_directory_path() / ("archive-sim-html-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << " <HTML>\n1<b>Title</b>\n line\n1Page 2\n";
+    SimReportText t;
+    std::string why;
+    ASSERT_TRUE(SimReportText::load(file, t, why)) << why;
+    fs::remove(file);
+    EXPECT_TRUE(t.markedUp());
+    EXPECT_EQ(t.pages(), 2u);
+    ASSERT_EQ(t.page(1).size(), 2u);
+    EXPECT_EQ(t.text(t.page(1)[0]), "<b>Title</b>");
+    EXPECT_EQ(t.archiveText("HEADER"),
+              "HEADER\n <HTML>\n00000001|00001|1|<b>Title</b>\n00000002|00001| |line\n"
+              "00000003|00002|1|Page 2\n");
+}
+
 } // namespace
 } // namespace rr::sim::test
