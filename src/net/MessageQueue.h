@@ -51,7 +51,7 @@ public:
     static constexpr int kStateFree = 0, kStateQueued = 1, kStateHandedOver = 2, kStateDone = 3;
     // The pause between passes while work remains, once the main thread has done the frames of the
     // last pass: long enough for the window to handle its own events in between.
-    static constexpr int kBusyPauseMs = 2;
+    static constexpr int kBusyPauseMs = 1;
 
     // startThread false: no thread is started; tests and benchmarks call dispatchPass() themselves.
     // link, when given, receives the thread's entry in the thread list.
