@@ -8,17 +8,13 @@
 #include "app/ExceptionReport.h"
 #include "common/Trace.h"
 #include "support/AppTempHome.h"
+#include "support/FakeClock.h"
 
 namespace fs = std::filesystem;
 using namespace rr::app;
 using rr::test::AppTempHome;
 
 namespace {
-
-class FixedClock final : public rr::Clock {
-public:
-    rr::TimePoint now() const override { return rr::TimePoint(std::chrono::seconds(1'700'000'000)); }
-};
 
 // The logged texts without their 24-character time stamps, split into lines.
 std::vector<std::string> loggedTexts(const fs::path& file) {
@@ -39,7 +35,7 @@ class AppExceptionTest : public ::testing::Test {
 protected:
     AppTempHome home;
     ExceptionLog log{home.path() / "Exception-riroridi.log", home.path() / "threadError.log"};
-    FixedClock clock;
+    rr::test::FakeClock clock;
     rr::TraceRing ring{clock};
     std::vector<std::string> restarts;
     std::vector<int> waits;

@@ -8,21 +8,16 @@
 
 #include "common/Files.h"
 #include "common/Trace.h"
+#include "support/FakeClock.h"
 
 using namespace rr;
 using namespace std::chrono_literals;
 
 namespace {
 
-class FakeClock final : public Clock {
-public:
-    TimePoint now() const override { return t; }
-    TimePoint t{std::chrono::seconds(1'700'000'000)};
-};
-
 class Trace : public ::testing::Test {
 protected:
-    FakeClock clock;
+    test::FakeClock clock;
     TraceRing ring{clock};
 
     // The slot numbers of the written lines, in order.
@@ -36,7 +31,7 @@ protected:
 
 TEST_F(Trace, RepeatedEntryCountsInOneSlot) {
     ring.insertTrace(10, "ztTCPcode", "F", "execute");
-    clock.t += 5s;
+    clock.advance(5s);
     ring.insertTrace(10, "ztTCPcode", "F", "execute");
     ring.insertTrace(10, "ztTCPcode", "F", "execute");
     EXPECT_EQ(ring.currentSlot(), 1);
@@ -44,7 +39,7 @@ TEST_F(Trace, RepeatedEntryCountsInOneSlot) {
     EXPECT_EQ(s.repeats, 2);
     EXPECT_EQ(s.line, 10);
     EXPECT_EQ(s.kind, "F");
-    EXPECT_EQ(s.time, clock.t); // the time of the last record
+    EXPECT_EQ(s.time, clock.now()); // the time of the last record
     EXPECT_EQ(ring.slot(2).line, 0);
 }
 
@@ -57,8 +52,8 @@ TEST_F(Trace, SameLineInAnotherFileIsANewEntry) {
 }
 
 TEST_F(Trace, TextCarriesSecondsSinceTheLastKeepAlive) {
-    ring.setLastAlive(clock.t);
-    clock.t += 42s;
+    ring.setLastAlive(clock.now());
+    clock.advance(42s);
     ring.insertTrace(7, "process-message", "F", "processNormalMessage");
     EXPECT_EQ(ring.slot(1).text, "(alive 42) processNormalMessage");
     EXPECT_EQ(ring.slot(1).file, "process-message");
