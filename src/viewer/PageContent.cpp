@@ -15,7 +15,7 @@ std::string PageContent::displayText(std::size_t row) const {
     return convertCharset(text(row), "WIN");
 }
 
-std::optional<std::size_t> PageContent::listRow(std::size_t row) const {
+std::optional<std::size_t> PageContent::pageRowMap(std::size_t row) const {
     if (source_ != Source::Report || row >= rows_.size()) return std::nullopt;
     return rows_.first + row;
 }

@@ -26,8 +26,9 @@ public:
     // The row's text in the server character set.
     std::string_view text(std::size_t row) const;
     std::string displayText(std::size_t row) const;
-    // The list row a page row came from (the page's row map); none for a page from the server.
-    std::optional<std::size_t> listRow(std::size_t row) const;
+    // The list row a page row came from (pageRowMap: every row of the page has one, however long the
+    // page); none for a page from the server.
+    std::optional<std::size_t> pageRowMap(std::size_t row) const;
     RowRange reportRows() const { return rows_; }
 
     void clear();

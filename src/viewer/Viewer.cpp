@@ -256,11 +256,11 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
 
     Current c;
     c.request = request;
-    c.page = request.page;
+    c.reportPage = request.page;
     c.viewCode = request.viewCode;
     c.reportNr10 = *reportNr;
     c.orderNr10 = *orderNr;
-    c.row = request.row;
+    c.reportRow = request.row;
     c.reportShortName = shortName(request.reportName);
     c.taskName = request.taskName;
     c.listedPageCount = std::max<std::int64_t>(0, request.listedPageCount);
@@ -269,7 +269,7 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
     c.makePdf = request.mode == browse::OpenMode::Pdf;
     c.orientation = trim(request.orientation).empty() ? "L" : trim(request.orientation);
     current_ = c;
-    selections_[c.page] = Selection{c.reportNr10, c.orderNr10, c.row};
+    selections_[c.reportPage] = Selection{c.reportNr10, c.orderNr10, c.reportRow};
 
     controls_.findCountersVisible = false;
     controls_.findCount = "0";
@@ -278,7 +278,7 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
     const bool cachedText = cache_.hasText(c.orderNr10);
     if (checkTimestamp && (cachedText || cache_.hasCsv(c.orderNr10))) {
         // The answer decides whether the cached copy is still current and opens the report again.
-        sender_.sendTcpData(timestampRequest(c.orderNr10, c.viewCode, c.row));
+        sender_.sendTcpData(timestampRequest(c.orderNr10, c.viewCode, c.reportRow));
         timestampPending_ = c;
         pushControls();
         return;
@@ -302,7 +302,7 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
             }
         } else {
             const std::int64_t count =
-                c.listedPageCount < kPagesPerRequest ? c.listedPageCount : kPagesPerRequest;
+                c.listedPageCount < pagesPerRequest ? c.listedPageCount : pagesPerRequest;
             sendReportRequest(1, count);
             pagesRequested_ = static_cast<int>(count);
         }
@@ -362,9 +362,10 @@ void Viewer::openConverted() {
 
 void Viewer::checkReportTimestamp(std::string_view data) {
     const TimestampAnswer a = parseTimestampAnswer(data);
-    if (!timestampPending_ || a.viewCode != timestampPending_->viewCode || a.row != timestampPending_->row) {
-        log("time stamp answer for order " + a.orderNr + " (" + a.viewCode + ", row " +
-            std::to_string(a.row) + ") matches no report being opened: ignored");
+    if (!timestampPending_ || a.viewCode != timestampPending_->viewCode ||
+        a.row != timestampPending_->reportRow) {
+        log("time stamp answer for order " + printableName(a.orderNr) + " (" + printableName(a.viewCode) +
+            ", row " + std::to_string(a.row) + ") matches no report being opened: ignored");
         return;
     }
     const Current c = *timestampPending_;
@@ -455,17 +456,17 @@ void Viewer::appendPageLines(const PageChunk& chunk, bool& added) {
     }
 }
 
-// The next batch of pages, asked for by itself up to kAutoBatchLimit batches; beyond that the user
+// The next batch of pages, asked for by itself up to autoBatchLimit batches; beyond that the user
 // asks with "more pages". Pages of the last batch still on their way are waited for: the next
 // answer checks again.
 void Viewer::followUp() {
     const bool morePagesExist = lastPageLoaded_ < totalPages_;
-    if (morePagesExist && batchesRequested_ + 1 < kAutoBatchLimit && pagesSinceRequest_ >= kPagesPerRequest) {
+    if (morePagesExist && batchesRequested_ + 1 < autoBatchLimit && pagesSinceRequest_ >= pagesPerRequest) {
         if (lastPageLoaded_ < std::min(totalPages_, pagesRequested_)) return;
         ++batchesRequested_;
         pagesSinceRequest_ = 0;
-        sendReportRequest(lastPageLoaded_ + 1, kPagesPerRequest);
-        pagesRequested_ += kPagesPerRequest;
+        sendReportRequest(lastPageLoaded_ + 1, pagesPerRequest);
+        pagesRequested_ += pagesPerRequest;
         controls_.morePagesEnabled = false;
         return;
     }
@@ -473,7 +474,7 @@ void Viewer::followUp() {
 }
 
 void Viewer::btnMorePagesClick() {
-    const auto it = selections_.find(current_.page);
+    const auto it = selections_.find(current_.reportPage);
     if (it != selections_.end()) {
         current_.reportNr10 = it->second.reportNr10;
         current_.orderNr10 = it->second.orderNr10;
@@ -482,7 +483,7 @@ void Viewer::btnMorePagesClick() {
     batchesRequested_ = 0;
     const int remaining = totalPages_ - lastPageLoaded_;
     if (remaining <= 0) return;
-    const int count = remaining < kPagesPerRequest ? remaining : kPagesPerRequest;
+    const int count = remaining < pagesPerRequest ? remaining : pagesPerRequest;
     sendReportRequest(lastPageLoaded_ + 1, count);
     pagesRequested_ = lastPageLoaded_ + count;
     controls_.morePagesEnabled = false;

@@ -37,8 +37,8 @@ namespace rr::viewer {
 
 class Viewer final : public core::Feature, public browse::ReportOpener {
 public:
-    static constexpr int kPagesPerRequest = 10;
-    static constexpr int kAutoBatchLimit = 10; // batches the viewer asks for by itself
+    static constexpr int pagesPerRequest = 10;
+    static constexpr int autoBatchLimit = 10; // batches the viewer asks for by itself
     static constexpr int kMaxTransferBlocks = 10000;
     static constexpr int kDefaultFontSize = 12;
     static constexpr int kMinFontSize = 6;
@@ -134,7 +134,7 @@ public:
     std::int64_t lineCount() const { return lineCount_; }
     int pagesRequested() const { return pagesRequested_; }
     int batchesRequested() const { return batchesRequested_; }
-    const std::string& reportPage() const { return current_.page; }
+    const std::string& reportPage() const { return current_.reportPage; }
     const std::string& orderNr10() const { return current_.orderNr10; }
     const std::string& reportNr10() const { return current_.reportNr10; }
     const std::string& taskName() const { return current_.taskName; }
@@ -147,10 +147,10 @@ private:
     // The report being opened, as getReport took it from the list row.
     struct Current {
         browse::ReportRequest request;
-        std::string page;     // reportPage
-        std::string viewCode; // viewCode
+        std::string reportPage; // the list's page: "tsFolderView" ...
+        std::string viewCode;   // the same as "FV", "DV", "NV", "SR", "FA"
         std::string reportNr10, orderNr10;
-        int row = 0;
+        int reportRow = 0;
         std::string reportShortName;
         std::string taskName;
         std::string orientation;

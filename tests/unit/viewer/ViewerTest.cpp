@@ -282,7 +282,7 @@ TEST_F(ViewerTest, PageOneEmptiesTheViewerAndPageTwoAppendsAfterABreakRow) {
     viewer.showPage(2);
     ASSERT_EQ(viewer.page().rowCount(), 2u);
     EXPECT_EQ(viewer.page().text(0), "Page two");
-    EXPECT_EQ(viewer.page().listRow(0), 3u);
+    EXPECT_EQ(viewer.page().pageRowMap(0), 3u);
 }
 
 TEST_F(ViewerTest, BrokenPageAnswerKeepsTheLinesBeforeTheFaultAndIsLogged) {
@@ -490,7 +490,7 @@ TEST_F(ViewerTest, NavigationFollowsTheTotalAndAsksForPagesNotLoaded) {
     h.feed(serverPageAnswer(250, {"last page", "end"}));
     EXPECT_EQ(view.controls.actPage, "250");
     EXPECT_EQ(viewer.page().source(), PageContent::Source::Server);
-    EXPECT_FALSE(viewer.page().listRow(0).has_value());
+    EXPECT_FALSE(viewer.page().pageRowMap(0).has_value());
     EXPECT_TRUE(viewer.pageArrived());
     EXPECT_FALSE(view.controls.nextLastEnabled);
     h.sender.clear();
@@ -555,7 +555,7 @@ TEST_F(ViewerTest, PageRowsOfALongPageAreAllMapped) {
     settle();
     viewer.showPage(1);
     ASSERT_EQ(viewer.page().rowCount(), 151u);
-    EXPECT_EQ(viewer.page().listRow(150), 150u);
+    EXPECT_EQ(viewer.page().pageRowMap(150), 150u);
     EXPECT_EQ(viewer.page().text(150), "row 149");
 }
 
