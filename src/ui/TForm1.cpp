@@ -14,6 +14,7 @@
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
+#include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
@@ -44,6 +45,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* printClient = core.feature<print::PrintClient>())
+        installPage(new PrintJobsPage(*printClient, this));
     if (auto* v = core.feature<viewer::Viewer>()) new ViewerPages(*this, *v); // owned by the window
 }
 

@@ -1,5 +1,7 @@
 #include "viewer/FolderFiles.h"
 
+#include "common/ConfinedFolder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -90,13 +92,8 @@ void FolderFiles::Writer::abort() {
 FolderFiles::FolderFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::optional<std::string> FolderFiles::checkName(std::string_view name) {
-    if (name.empty()) return "the name is empty";
-    if (name == "." || name == "..") return "the name is \".\" or \"..\"";
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/') return "the name is not a plain file name (it holds \"/\")";
-        if (u < 0x20 || u == 0x7F) return "the name holds a control character";
-    }
+    if (auto why = ConfinedFolder::checkName(name)) return why;
+    if (name.find('/') != std::string_view::npos) return "the name is not a plain file name (it holds \"/\")";
     return std::nullopt;
 }
 
@@ -132,10 +129,9 @@ FolderFiles::Result FolderFiles::openForWrite(std::string_view name, Writer& wri
 }
 
 FolderFiles::Result FolderFiles::writeFile(std::string_view name, std::string_view bytes) const {
-    Writer w;
-    if (auto r = openForWrite(name, w); !r) return r;
-    if (auto r = w.write(bytes); !r) return r;
-    return w.commit();
+    if (auto why = checkName(name)) return {false, *why};
+    const auto r = ConfinedFolder(folder_).writeFile(name, bytes, 0600);
+    return {r.ok, r.reason};
 }
 
 int FolderFiles::openForRead(std::string_view name, std::string& reason) const {
@@ -163,36 +159,15 @@ int FolderFiles::openForRead(std::string_view name, std::string& reason) const {
 }
 
 FolderFiles::Result FolderFiles::readFile(std::string_view name, std::string& bytes) const {
-    std::string reason;
-    const int fd = openForRead(name, reason);
-    if (fd < 0) return {false, reason};
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Result r{false, systemError("cannot read " + std::string(name))};
-            ::close(fd);
-            return r;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return {true, {}};
+    if (auto why = checkName(name)) return {false, *why};
+    const auto r = ConfinedFolder(folder_).readFile(name, bytes);
+    return {r.ok, r.reason};
 }
 
 FolderFiles::Result FolderFiles::remove(std::string_view name) const {
     if (auto why = checkName(name)) return {false, *why};
-    std::string reason;
-    const int dir = openFolder(reason);
-    if (dir < 0) return {false, reason};
-    // A link at the name is removed itself, never what it points to.
-    const bool ok = ::unlinkat(dir, std::string(name).c_str(), 0) == 0 || errno == ENOENT;
-    Result r{ok, ok ? std::string() : systemError("cannot remove " + std::string(name))};
-    ::close(dir);
-    return r;
+    const auto r = ConfinedFolder(folder_).removeFile(name);
+    return {r.ok, r.reason};
 }
 
 bool FolderFiles::exists(std::string_view name) const {
@@ -214,7 +189,8 @@ template <class F> auto statRegular(const FolderFiles& files, std::string_view n
 } // namespace
 
 std::optional<std::uintmax_t> FolderFiles::size(std::string_view name) const {
-    return statRegular(*this, name, [](struct stat& st) { return static_cast<std::uintmax_t>(st.st_size); });
+    if (checkName(name)) return std::nullopt;
+    return ConfinedFolder(folder_).fileSize(name);
 }
 
 std::optional<std::int64_t> FolderFiles::modifiedUtc(std::string_view name) const {

@@ -1,14 +1,14 @@
 // The viewer's files in the temp folder: the compressed file a transfer names, the cached report
 // text and its prefix file. Their names come from the server (the transferred file's name, the
-// order number inside it), so every one of them is opened here and nowhere else:
-//  - a name is one plain file name: not empty, no "/", no NUL or other control character, not
-//    "." or "..";
-//  - every file is opened relative to the folder without following a link (O_NOFOLLOW);
-//  - a file is written under a fresh temporary name and renamed over its name at the end, so that
-//    a link standing at the name is replaced, never written through, and a reader never sees half
-//    a file.
-// (The client's common helper for server-named files does the same for every feature; these few
-// functions are the only place to switch over to it.)
+// order number inside it), so every one of them is handled here and nowhere else, through the
+// client's one helper for server-named files (ConfinedFolder): its name rule, and its whole-file
+// reads, writes (a temporary file renamed over the name), sizes and removals, none of which
+// follows a link. On top of its rule, a name here is one plain file name (no "/").
+//
+// Two things the helper does not offer are done here by the same rules: a file written piece by
+// piece (the decompressed report, 90 MB and more, never held in memory whole), and an open
+// descriptor of a file to read it in pieces and map it. Both open relative to the folder with
+// O_NOFOLLOW; a written file appears under its name only by a rename at the end.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,7 @@ public:
     explicit FolderFiles(std::filesystem::path folder);
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Why the name may not be used, or nullopt when it may.
+    // Why the name may not be used, or nullopt when it may: the helper's rule, and a plain name.
     static std::optional<std::string> checkName(std::string_view name);
 
     Result openForWrite(std::string_view name, Writer& writer, unsigned mode = 0600) const;

@@ -25,25 +25,29 @@
 #include "SimData.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
-#include "net/Cipher.h"
 
 namespace rr::sim {
+
+// The key-transport mask agreed with the operator of the clients (13 lower-case letters), unless
+// the command line gives another.
+inline constexpr std::string_view kDefaultKeyMask = "riroridimaske";
 
 struct SimOptions {
     std::string listenAddress = "127.0.0.1"; // a numeric IPv4 or IPv6 address
     int port = 0;                            // 0: a free port chosen by the system
-    std::string keyMask = std::string(net::kDefaultKeyMask);
+    std::string keyMask = std::string(kDefaultKeyMask);
     std::size_t keyLength = 16;
     // The plain line sent before the first frame; empty: none. Must begin with "020 zt"; the
     // carriage return and line feed are added.
     std::string greeting = "020 zt archive-sim ready";
     // Sends "GETALIVE  " to every connection this often (0: never).
     std::chrono::seconds getAliveInterval{0};
-    bool recordFrames = true;                    // the recording grows with the traffic: off for long runs
-    bool keepClosedConnections = true;           // off: ended connections are forgotten (long runs)
-    bool verbose = false;                        // a log line per frame (secrets masked)
-    ReportSettings reports;                      // report retrieval: pages or a file
-    std::vector<SimReportFile> extraReports;     // reports served besides those of the data folder
+    bool recordFrames = true;          // the recording grows with the traffic: off for long runs
+    bool keepClosedConnections = true; // off: ended connections are forgotten (long runs)
+    bool verbose = false;              // a log line per frame (secrets masked)
+    bool pushPrintJobs = false;        // after a login, push the data folder's print jobs to that connection
+    ReportSettings reports;            // report retrieval: pages or a file
+    std::vector<SimReportFile> extraReports; // reports served besides those of the data folder
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
 };
 
@@ -105,6 +109,11 @@ public:
     bool sendKillClient(int id);   // "KILLCLIENT"
     bool closeConnection(int id);  // ends it in order
 
+    // Print jobs: the messages of a job, in order. Pictures its start names are remembered, so that
+    // "GETIMAGE  " is answered with a transfer into the client's cache folder.
+    bool pushPrintJob(int id, const SimPrintJob& job);
+    bool pushPrintJobs(int id); // every job of the data folder
+
     // Scripted answers: the handler first (true: taken), then the rules, then the simulator's
     // own answer unless a matching rule replaces it.
     void addRule(SimRule rule);
@@ -117,6 +126,12 @@ public:
     void setRefuseConnections(bool refuse); // close every new connection right after accept
     bool sendGarbageHeader(int id);
     bool closeInFrame(int id, int code, std::string_view commandText, std::size_t bodyBytes);
+    // The header and bodyBytes of the body, then silence with the connection open.
+    bool stallInFrame(int id, int code, std::string_view commandText, std::size_t bodyBytes);
+    // A key frame with the frame behind it, in one segment; the new key is in force from then on.
+    bool sendKeyWithFrame(int id, std::string_view key, bool masked, int code, std::string_view commandText);
+    // A language text file transfer: "S" with the name, the content in parts of partSize, "E".
+    bool sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize = 1000);
 
 private:
     void record(SimFrame& frame) override;
@@ -124,6 +139,8 @@ private:
     void note(SimConnection& connection, const std::string& line) override;
     void closed(SimConnection& connection) override;
 
+    void answerImage(SimConnection& c, const SimFrame& f);
+    std::string imageBytes(const std::string& name) const;
     void acceptLoop();
     void accept();
     void tick();
@@ -154,6 +171,8 @@ private:
     Handler handler_;
     SimFaults defaultFaults_;
     bool refuse_ = false;
+    std::map<std::string, bool> printImageForm_; // pictures of pushed jobs: name -> form image
+    std::vector<int> printPushed_;               // connections that had the data folder's jobs
 };
 
 } // namespace rr::sim

@@ -9,13 +9,14 @@ namespace rr::sim {
 
 namespace {
 
+// The client's requests are read strictly: the bytes at their positions, the padding blanks taken
+// off on the right only.
 std::string field(std::string_view text, std::size_t pos, std::size_t len) {
-    if (pos - 1 >= text.size()) return {};
-    return trim(text.substr(pos - 1, len));
+    return unpadded(fieldAt(text, pos, len));
 }
 
 std::int64_t number(std::string_view text, std::size_t pos, std::size_t len) {
-    return toIntOr(field(text, pos, len), -1);
+    return digitsOr(fieldAt(text, pos, len), -1);
 }
 
 std::string head(std::string_view sub) {
@@ -30,6 +31,14 @@ std::string servedLine(const ServedLine& l) {
 }
 
 } // namespace
+
+std::size_t ReportPayloads::requestLength(std::string_view sub) {
+    if (sub == "GETREPORT") return 75;
+    if (sub == "REPORTTS") return 40;
+    if (sub == "GETPAGE") return 67;
+    if (sub == "GETREPCONV") return 59;
+    return 0;
+}
 
 ReportPagesRequest ReportPayloads::readReportPages(std::string_view t) {
     return {field(t, 21, 16), field(t, 37, 3),  field(t, 40, 10),

@@ -44,6 +44,9 @@ public:
     // the reply code).
     static constexpr std::size_t kMaxCommandText = 63992;
 
+    // The length of each request's layout (75, 40, 67, 59), by its sub-word; 0 for another.
+    static std::size_t requestLength(std::string_view sub);
+
     static ReportPagesRequest readReportPages(std::string_view commandText);
     static TimestampRequest readTimestamp(std::string_view commandText);
     static PageRequest readPage(std::string_view commandText);

@@ -97,6 +97,15 @@ bool ReportProtocol::handles(std::string_view sub) {
 }
 
 void ReportProtocol::handle(SimConnection& c, const SimFrame& f) {
+    // A field that moved (a name sent in UTF-8, a field padded short) shows in the length: refused.
+    if (const std::size_t want = ReportPayloads::requestLength(f.sub); want != f.text.size()) {
+        log_(c, "request \"" + printable(f.text.substr(0, 20)) + "\" of " + std::to_string(f.text.size()) +
+                    " characters, " + std::to_string(want) + " expected: refused");
+        c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength,
+                                                   "Request of " + std::to_string(f.text.size()) +
+                                                       " characters, " + std::to_string(want) + " expected"));
+        return;
+    }
     if (c.session().user.empty()) {
         log_(c, "RIRORIDI " + f.sub + " before a login: not answered");
         return;

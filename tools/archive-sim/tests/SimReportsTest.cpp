@@ -189,6 +189,15 @@ TEST_F(SimReportsTest, ReportsOfAnotherCompanyAndUnknownOnesGetNoAnswer) {
     EXPECT_EQ(at(c.frame().text(), 1, 10), "ALIVE     "); // the first answer is the keep-alive's
 }
 
+TEST_F(SimReportsTest, RequestOfAnotherLengthIsRefused) {
+    RawClient c(sim->port());
+    loggedIn(c);
+    c.send(pagesRequest("0000000001", 1, 10) + " "); // 76 characters
+    const auto r = c.frame();
+    EXPECT_EQ(r.code(), "100");
+    EXPECT_EQ(r.text().substr(0, 13), "RIRORIDI  004");
+}
+
 TEST_F(SimReportsTest, LongPagesAreSplitIntoChunksThatFitAFrame) {
     std::vector<ServedLine> lines;
     const std::string text(900, 'x');
