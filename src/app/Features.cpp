@@ -10,6 +10,7 @@
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
+#include "viewer/Viewer.h"
 
 namespace rr::app {
 
@@ -28,9 +29,11 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         else
             ctx.host.status("--login " + in.loginUser + ": no password given, no login");
     }
-    if (in.front == Front::Windows) { // the headless client browses nothing
+    if (in.front == Front::Windows) { // the headless client browses and views nothing
         auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
         features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));
+        // A click in a report list opens the report in the viewer.
+        lists.setOpener(&features.add(std::make_unique<viewer::Viewer>(ctx, session)));
     }
 }
 

@@ -45,8 +45,8 @@ bool validNr(int nr) {
 
 TProcessMessagesThread::TProcessMessagesThread(EventSink& sink, bool startThread, ConnectionLink* link,
                                                const Clock& clock)
-    : sink_(sink), link_(link), clock_(clock), records_(kRecords + 1), classLinks_(kRecords + 1),
-      printLinks_(kRecords + 1), freeBits_(kFreeWords, 0) {
+    : sink_(sink), link_(link), clock_(clock), records_(kRecords + 1), postedToMain_(kRecords + 1, false),
+      classLinks_(kRecords + 1), printLinks_(kRecords + 1), freeBits_(kFreeWords, 0) {
     pollInterval_.store(kPollStartMs);
     for (int nr = 1; nr <= kRecords; ++nr)
         setFree(nr, true);
@@ -176,6 +176,8 @@ int TProcessMessagesThread::addMessage(const char* bytes, std::size_t length, in
                 // A program part is handed to the main thread at once, before any dispatch pass.
                 r.cls = -1;
                 r.state = kStateHandedOver;
+                postedToMain_[static_cast<std::size_t>(nr)] = true;
+                ++awaitingMain_;
                 postNow = true;
             } else {
                 r.state = kStateQueued;
@@ -226,18 +228,29 @@ std::optional<MessageRecordInfo> TProcessMessagesThread::copyRecord(int nr) cons
 
 void TProcessMessagesThread::markDone(int nr) {
     if (!validNr(nr)) return;
-    std::lock_guard l(mutex_);
-    auto& r = records_[static_cast<std::size_t>(nr)];
-    // Completing a record twice would lower its class count twice; a free record has nothing to
-    // complete.
-    if (r.state != kStateQueued && r.state != kStateHandedOver) return;
-    unlinkQueued(nr);
-    r.state = kStateDone;
-    r.commandWord.clear();
-    if (r.cls >= 0 && r.cls <= 3) --classCounts_[static_cast<std::size_t>(r.cls)];
-    r.cls = 4;
-    ++doneCount_;
-    doneList_.push_back(nr);
+    bool wake = false;
+    {
+        std::lock_guard l(mutex_);
+        auto& r = records_[static_cast<std::size_t>(nr)];
+        // Completing a record twice would lower its class count twice; a free record has nothing
+        // to complete.
+        if (r.state != kStateQueued && r.state != kStateHandedOver) return;
+        unlinkQueued(nr);
+        r.state = kStateDone;
+        r.commandWord.clear();
+        if (r.cls >= 0 && r.cls <= 3) --classCounts_[static_cast<std::size_t>(r.cls)];
+        r.cls = 4;
+        ++doneCount_;
+        doneList_.push_back(nr);
+        if (postedToMain_[static_cast<std::size_t>(nr)]) {
+            postedToMain_[static_cast<std::size_t>(nr)] = false;
+            wake = --awaitingMain_ == 0;
+        }
+    }
+    if (wake) {
+        std::lock_guard l(sleepMutex_);
+        sleepCv_.notify_all();
+    }
 }
 
 int TProcessMessagesThread::nextPrintMessage() {
@@ -280,6 +293,8 @@ bool TProcessMessagesThread::dispatchClass(int cls, int& postedNr, std::size_t& 
     if (!r.print) {
         unlinkQueued(nr);
         r.state = kStateHandedOver;
+        postedToMain_[static_cast<std::size_t>(nr)] = true;
+        ++awaitingMain_;
         ++handedOver_;
         postedNr = nr;
         postedLength = r.length;
@@ -306,12 +321,40 @@ void TProcessMessagesThread::dispatchPass() {
     setPollInterval(picked ? kPollBusyMs : kPollIdleMs);
 }
 
+bool TProcessMessagesThread::workRemains() const {
+    for (const Chain& c : classChains_)
+        if (c.head != 0 && !records_[static_cast<std::size_t>(c.head)].print) return true;
+    return false;
+}
+
+// Bulk traffic is handed over one frame per pass (the weighting of the classes), so a fixed pause
+// between passes caps it: 75 ms gave some 13 frames a second, a 14 MB report file took over 16 s.
+// While work remains the thread waits instead until the main thread has done the frames it was
+// handed (at most the poll interval), then pauses kBusyPauseMs, so that every frame is handled in
+// an event-loop iteration of its own and the window's own events are handled in between.
+void TProcessMessagesThread::pauseWhileBusy() {
+    std::unique_lock l(sleepMutex_);
+    sleepCv_.wait_for(l, std::chrono::milliseconds(pollInterval()), [this] {
+        if (!running_.load()) return true;
+        std::lock_guard g(mutex_);
+        return awaitingMain_ == 0;
+    });
+    sleepCv_.wait_for(l, std::chrono::milliseconds(kBusyPauseMs), [this] { return !running_.load(); });
+}
+
 void TProcessMessagesThread::run() {
     const std::string id = padText(std::to_string(static_cast<long>(gettid())), 8);
     if (link_ != nullptr) link_->addThread(id + " thread process messages");
     while (running_.load()) {
         dispatchPass();
-        if (running_.load()) {
+        bool busy = false;
+        {
+            std::lock_guard l(mutex_);
+            busy = workRemains();
+        }
+        if (busy) {
+            pauseWhileBusy();
+        } else if (running_.load()) {
             std::unique_lock l(sleepMutex_);
             sleepCv_.wait_for(l, std::chrono::milliseconds(pollInterval()),
                               [this] { return !running_.load(); });

@@ -50,6 +50,9 @@ class TProcessMessagesThread {
 public:
     static constexpr int kRecords = 10000;
     static constexpr int kStateFree = 0, kStateQueued = 1, kStateHandedOver = 2, kStateDone = 3;
+    // The pause between passes while work remains, once the main thread has done the frames of the
+    // last pass: long enough for the window to handle its own events in between.
+    static constexpr int kBusyPauseMs = 1;
 
     // startThread false: no thread is started; tests and benchmarks call dispatchPass() themselves.
     // link, when given, receives the thread's entry in the thread list.
@@ -106,6 +109,9 @@ private:
     };
 
     void run();
+    // While work remains: until the frames posted by the last pass are done, then a breather.
+    void pauseWhileBusy();
+    bool workRemains() const; // under mutex_: a queued record that a pass would hand over
     // Picks the oldest queued record of the class; fills nr/length when one was handed over.
     bool dispatchClass(int cls, int& postedNr, std::size_t& postedLength);
     void freeRecord(int nr);
@@ -128,6 +134,10 @@ private:
     std::vector<MessageRecord> records_; // kRecords + 1 entries, index 0 unused; sized once
     std::array<int, 4> classCounts_{};
     int doneCount_ = 0;
+    // Records posted to the main thread and not yet done; the thread's pause while work remains
+    // lasts until they are done (at most the poll interval), then kBusyPauseMs.
+    std::vector<bool> postedToMain_;
+    int awaitingMain_ = 0;
 
     std::array<Chain, 4> classChains_{}; // queued records per class
     std::vector<Links> classLinks_;

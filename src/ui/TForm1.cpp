@@ -20,6 +20,8 @@
 #include "ui/browse/FolderPage.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
+#include "ui/viewer/ViewerPages.h"
+#include "viewer/Viewer.h"
 
 namespace rr::ui {
 
@@ -52,6 +54,10 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     if (auto* trees = core.feature<browse::FolderTrees>()) FolderPage::installAll(*this, *trees, formWait_);
     if (auto* printClient = core.feature<print::PrintClient>())
         installPage(new PrintJobsPage(*printClient, this));
+    if (auto* v = core.feature<viewer::Viewer>()) {
+        v->setWaitView(formWait_);
+        new ViewerPages(*this, *v); // owned by the window
+    }
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -74,7 +74,9 @@ void ArchiveSim::start() {
     }
     listenFd_ = fd;
     protocol_ = std::make_unique<ServerProtocol>(
-        data_, tokens_, SimProtocolSettings{options_.keyMask, options_.keyLength, port_},
+        data_, tokens_,
+        SimProtocolSettings{options_.keyMask, options_.keyLength, port_, options_.reports,
+                            options_.extraReports},
         [this](SimConnection& c, const std::string& line) { note(c, line); });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });

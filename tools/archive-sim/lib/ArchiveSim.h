@@ -46,6 +46,8 @@ struct SimOptions {
     bool keepClosedConnections = true; // off: ended connections are forgotten (long runs)
     bool verbose = false;              // a log line per frame (secrets masked)
     bool pushPrintJobs = false;        // after a login, push the data folder's print jobs to that connection
+    ReportSettings reports;            // report retrieval: pages or a file
+    std::vector<SimReportFile> extraReports; // reports served besides those of the data folder
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
 };
 
@@ -68,6 +70,8 @@ public:
     const SimData& data() const { return data_; }
     TokenStore& tokens() { return tokens_; }
     const SimOptions& options() const { return options_; }
+    // Report retrieval (after start()): the reports served and their files.
+    ReportProtocol& reportProtocol() { return protocol_->reports(); }
 
     // Connections, numbered from 1 in the order accepted.
     std::vector<SimConnectionInfo> connections() const;

@@ -8,7 +8,12 @@
 namespace rr::sim {
 
 ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log)
-    : data_(data), tokens_(tokens), settings_(std::move(settings)), log_(std::move(log)) {}
+    : data_(data), tokens_(tokens), settings_(std::move(settings)), log_(std::move(log)) {
+    SimReports reports = SimReports::scan(data_.folder);
+    for (auto& r : settings_.extraReports)
+        reports.add(r);
+    reports_ = std::make_unique<ReportProtocol>(std::move(reports), settings_.reports, log_);
+}
 
 std::string ServerProtocol::newKey() const {
     static constexpr std::string_view kGreeting = "20 zt"; // header bytes 2-6 of a greeting line
@@ -58,6 +63,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         logoff(c);
     } else if (w == "RIRORIDI" && BrowseProtocol::handles(f.sub)) {
         BrowseProtocol(data_, log_).handle(c, f);
+    } else if (w == "RIRORIDI" && ReportProtocol::handles(f.sub)) {
+        reports_->handle(c, f);
     } else if (w == "DISCONNECT") {
         log_(c, "client asked to disconnect");
         c.close();

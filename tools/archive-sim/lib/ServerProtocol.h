@@ -4,8 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "ReportProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
 #include "TokenStore.h"
@@ -16,6 +19,8 @@ struct SimProtocolSettings {
     std::string keyMask;
     std::size_t keyLength = 16;
     int serverPort = 0;
+    ReportSettings reports;                  // report retrieval
+    std::vector<SimReportFile> extraReports; // served besides those of the data folder
 };
 
 class ServerProtocol {
@@ -31,6 +36,9 @@ public:
     // take for one.
     std::string newKey() const;
 
+    // Report retrieval and the page viewer.
+    ReportProtocol& reports() { return *reports_; }
+
 private:
     void greeting(SimConnection& c, const SimFrame& f);
     void login(SimConnection& c, const SimFrame& f);
@@ -45,6 +53,7 @@ private:
     TokenStore& tokens_;
     SimProtocolSettings settings_;
     Log log_;
+    std::unique_ptr<ReportProtocol> reports_;
 };
 
 } // namespace rr::sim

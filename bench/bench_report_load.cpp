@@ -1,0 +1,202 @@
+// Loading a large report, each figure next to its baseline measured in the same run on the same
+// file: a 1 000 000-line report (about 93 MB of text, 14 MB of gzip, 20 000 pages).
+//
+//   gzip file -> cache -> loaded store   next to   gzip -dc file > /dev/null     goal <= 1.3x
+//   cached text -> loaded store          next to   wc -l file                    goal <= 2x
+//   peak memory while loading            against   the text's size               goal <= 1.5x
+//   page 20 000 shown in the page view                                           goal < 50 ms
+//
+// Times are the best of several runs (the machine may be shared). The peak memory is measured in
+// a process of its own that does nothing but the load.
+#include <QApplication>
+#include <QPixmap>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ReportGenerator.h"
+#include "ui/viewer/ReportGrid.h"
+#include "viewer/GzipInflater.h"
+#include "viewer/ReportCache.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 5;
+const std::string kText = "report0000000001-unzip.txt";
+const std::string kGz = "rptArchive0000000001.gz";
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Runs a program with its output to /dev/null; returns the wall time in ms.
+double runProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = msSince(t0);
+    posix_spawn_file_actions_destroy(&fa);
+    return ms;
+}
+
+double best(const std::function<double()>& run) {
+    double b = 1e300;
+    for (int i = 0; i < kRuns; ++i)
+        b = std::min(b, run());
+    return b;
+}
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The child: loads the report once from the gzip file and prints the resident memory before and
+// the peak after.
+int peakMemoryChild(const fs::path& folder) {
+    const long before = statusKb("VmRSS:");
+    rr::viewer::ReportCache cache(folder);
+    const auto r = rr::viewer::GzipInflater::inflateFile(cache.files(), kGz, kText);
+    const auto loaded = cache.load(kText);
+    if (!r.ok || !loaded.error.empty()) return 1;
+    std::printf("%ld %ld %zu\n", before, statusKb("VmHWM:"), loaded.store.rowCount());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--peak-memory") return peakMemoryChild(argv[2]);
+
+    char tmpl[] = "/tmp/rr-bench-report-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) return 1;
+    const fs::path folder = tmpl;
+    std::printf("generating a report of %d lines ...\n", rr::bench::kReportLines);
+    std::fflush(stdout);
+    const std::uintmax_t textBytes = rr::bench::writeLargeReport(folder / kText);
+    rr::bench::gzipFile(folder / kText, folder / kGz);
+    const std::uintmax_t gzBytes = fs::file_size(folder / kGz);
+    std::printf("report: %d lines, %d pages, %.1f MB of text, %.1f MB of gzip\n\n", rr::bench::kReportLines,
+                rr::bench::kReportPages, static_cast<double>(textBytes) / 1e6,
+                static_cast<double>(gzBytes) / 1e6);
+
+    rr::viewer::ReportCache cache(folder);
+    std::size_t rows = 0;
+
+    // gzip file -> cache -> loaded store (the compressed file stays for the next run).
+    const double fromGz = best([&] {
+        fs::remove(folder / kText);
+        const auto t0 = Clock::now();
+        const auto r = rr::viewer::GzipInflater::inflateFile(cache.files(), kGz, kText);
+        const auto loaded = cache.load(kText);
+        const double ms = msSince(t0);
+        if (!r.ok || !loaded.error.empty()) {
+            std::fprintf(stderr, "load failed: %s %s\n", r.reason.c_str(), loaded.error.c_str());
+            std::exit(1);
+        }
+        rows = loaded.store.rowCount();
+        return ms;
+    });
+    const double gzipDc = best([&] { return runProgram({"gzip", "-dc", (folder / kGz).string()}); });
+
+    // cached text -> loaded store.
+    const double fromCache = best([&] {
+        const auto t0 = Clock::now();
+        const auto loaded = cache.load(kText);
+        return msSince(t0);
+    });
+    const double wcL = best([&] { return runProgram({"wc", "-l", (folder / kText).string()}); });
+
+    // Peak memory, in a process that only loads.
+    long before = 0, peak = 0;
+    std::size_t childRows = 0;
+    {
+        const std::string cmd =
+            "'" + fs::read_symlink("/proc/self/exe").string() + "' --peak-memory '" + folder.string() + "'";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (p == nullptr || std::fscanf(p, "%ld %ld %zu", &before, &peak, &childRows) != 3) {
+            std::fprintf(stderr, "peak memory measurement failed\n");
+            return 1;
+        }
+        ::pclose(p);
+    }
+    const double peakMb = static_cast<double>(peak - before) / 1024.0;
+    const double textMb = static_cast<double>(textBytes) / (1024.0 * 1024.0);
+
+    // Page 20 000 in the page view: its rows found and drawn.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char name[] = "bench_report_load";
+    char* qargv[] = {name, nullptr};
+    QApplication app(qargc, qargv);
+    auto loaded = cache.load(kText);
+    const rr::viewer::LineStore& store = loaded.store;
+    rr::ui::ReportGrid grid(rr::ui::ReportGrid::Kind::Page, "sgPage");
+    grid.resize(1000, 1000);
+    std::vector<double> shows;
+    // The grid's first paint (fonts, backing store) is not part of a page's cost: page 1 first.
+    for (int i = -1; i < kRuns; ++i) {
+        const int page = i < 0 ? 1 : rr::bench::kReportPages - i * 1000; // 20 000 first, cold; then others
+        const auto t0 = Clock::now();
+        const rr::viewer::RowRange range = store.pageRows(page);
+        rr::ui::ReportGrid::Rows pageRows;
+        pageRows.count = [range] { return range.size(); };
+        pageRows.isPageBreak = [](std::size_t) { return false; };
+        pageRows.text = [&store, range](std::size_t r) {
+            return QString::fromStdString(store.displayText(range.first + r));
+        };
+        grid.setRows(std::move(pageRows));
+        const QPixmap shown = grid.viewport()->grab();
+        if (i >= 0) shows.push_back(msSince(t0));
+        if (shown.isNull() || range.size() != static_cast<std::size_t>(rr::bench::kLinesPerPage)) {
+            std::fprintf(stderr, "page %d has %zu rows\n", page, range.size());
+            return 1;
+        }
+    }
+
+    std::printf("%-36s %9s   %-28s %9s   %6s   %s\n", "", "viewer", "baseline", "", "ratio", "goal");
+    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6.2f   <= 1.3\n", "gzip file -> cache -> loaded store",
+                fromGz, "gzip -dc file > /dev/null", gzipDc, fromGz / gzipDc);
+    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6.2f   <= 2\n", "cached text -> loaded store", fromCache,
+                "wc -l file", wcL, fromCache / wcL);
+    std::printf("%-36s %7.1f MB   %-28s %7.1f MB   %6.2f   <= 1.5\n", "peak memory while loading", peakMb,
+                "text size", textMb, peakMb / textMb);
+    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6s   < 50 ms\n", "page 20000 found and drawn (cold)",
+                shows.front(), "best of other pages", *std::min_element(shows.begin() + 1, shows.end()), "");
+    std::printf("\nrows in the store: %zu (lines and page-break rows)\n", rows);
+    (void)childRows;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include "ui/viewer/ViewerPages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "ui/QtText.h"
+#include "ui/TForm1.h"
+#include "ui/viewer/ReportGrid.h"
+#include "viewer/Viewer.h"
+
+namespace rr::ui {
+
+namespace {
+
+constexpr int kPanelWidth = 200;
+constexpr int kPanelRight = 15;  // the panel sits this far from the sheet's right edge
+constexpr int kGridLeft = 15;    // room for the green marker strip before sgPage
+constexpr int kBelowPages = 35;  // the panel below lblPages on the list view
+constexpr int kBelowPanel3 = 10; // the panel below Panel3 on the page view
+constexpr int kMarkerWidth = 8;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* counter(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(70);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+// Lays a sheet out when it changes size.
+class SheetLayout final : public QObject {
+public:
+    SheetLayout(QWidget* sheet, std::function<void()> layout) : QObject(sheet), layout_(std::move(layout)) {
+        sheet->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) layout_();
+        return false;
+    }
+
+private:
+    std::function<void()> layout_;
+};
+
+} // namespace
+
+ViewerPages::ViewerPages(TForm1& form, viewer::Viewer& viewer)
+    : QObject(&form), form_(form), viewer_(viewer) {
+    setObjectName("viewerPages");
+    pageControl_ = form.findChild<QTabWidget*>("PageControl1");
+    buildListPage();
+    buildPagePage();
+    buildControls();
+    form.installPage(tsViewer_);
+    form.installPage(tsPageViewer_);
+    connect(pageControl_, &QTabWidget::currentChanged, this, [this] { pageControlChanged(); });
+
+    const viewer::LineStore& store = viewer_.store();
+    ReportGrid::Rows list;
+    list.count = [&store] { return store.rowCount(); };
+    list.isPageBreak = [&store](std::size_t r) { return store.isPageBreak(r); };
+    list.text = [&store](std::size_t r) { return fromUtf8(store.displayText(r)); };
+    sgList_->setRows(std::move(list));
+    const viewer::PageContent& page = viewer_.page();
+    ReportGrid::Rows rows;
+    rows.count = [&page] { return page.rowCount(); };
+    rows.isPageBreak = [](std::size_t) { return false; };
+    rows.text = [&page](std::size_t r) { return fromUtf8(page.displayText(r)); };
+    sgPage_->setRows(std::move(rows));
+    viewer_.setView(this);
+    pageControlChanged();
+}
+
+ViewerPages::~ViewerPages() = default;
+
+void ViewerPages::buildListPage() {
+    tsViewer_ = new QWidget();
+    tsViewer_->setObjectName("tsViewer");
+    sgList_ = new ReportGrid(ReportGrid::Kind::List, "sgList", tsViewer_);
+    lblPages_ = label(tsViewer_, "lblPages", QStringLiteral("Sider:"));
+    lblPageMaxShow_ = label(tsViewer_, "lblPageMaxShow", "0");
+    lblPageCount_ = label(tsViewer_, "lblPageCount", "0");
+    connect(sgList_, &ReportGrid::goToPage, this, [this](int p) { goToPageFromList(p); });
+
+    auto* down = new QShortcut(QKeySequence(Qt::Key_PageDown), tsViewer_, [this] { sgList_->screenDown(); });
+    auto* up = new QShortcut(QKeySequence(Qt::Key_PageUp), tsViewer_, [this] { sgList_->screenUp(); });
+    auto* home =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), tsViewer_, [this] { sgList_->toFirstRow(); });
+    auto* end =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), tsViewer_, [this] { sgList_->toLastRow(); });
+    for (QShortcut* s : {down, up, home, end})
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+
+    new SheetLayout(tsViewer_, [this] {
+        const int w = tsViewer_->width();
+        const int h = tsViewer_->height();
+        const int panelLeft = w - kPanelWidth - kPanelRight;
+        sgList_->setGeometry(kGridLeft, 5, std::max(0, panelLeft - kGridLeft - 10), std::max(0, h - 10));
+        lblPages_->setGeometry(panelLeft, 5, 50, 20);
+        lblPageMaxShow_->setGeometry(panelLeft + 50, 5, 70, 20);
+        lblPageCount_->setGeometry(panelLeft + 125, 5, 70, 20);
+        if (pnViewerControls_ && pnViewerControls_->parentWidget() == tsViewer_)
+            pnViewerControls_->setGeometry(panelLeft, 5 + 20 + kBelowPages, kPanelWidth,
+                                           std::max(0, h - 5 - 20 - kBelowPages - 5));
+    });
+}
+
+void ViewerPages::buildPagePage() {
+    tsPageViewer_ = new QWidget();
+    tsPageViewer_->setObjectName("tsPageViewer");
+    sgPage_ = new ReportGrid(ReportGrid::Kind::Page, "sgPage", tsPageViewer_);
+    panelMarkedPrint_ = new QWidget(tsPageViewer_);
+    panelMarkedPrint_->setObjectName("panelMarkedPrint");
+    panelMarkedPrint_->setAutoFillBackground(true);
+    QPalette green = panelMarkedPrint_->palette();
+    green.setColor(QPalette::Window, QColor(0, 160, 0));
+    panelMarkedPrint_->setPalette(green);
+    panelMarkedPrint_->hide();
+
+    panel3_ = new QWidget(tsPageViewer_);
+    panel3_->setObjectName("Panel3");
+    auto* nav = new QVBoxLayout(panel3_);
+    nav->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout();
+    btnFirstPage_ = button(panel3_, "btnFirstPage", "<<");
+    btnPrevPage_ = button(panel3_, "btnPrevPage", "<");
+    btnNextPage_ = button(panel3_, "btnNextPage", ">");
+    btnLastPage_ = button(panel3_, "btnLastPage", ">>");
+    for (QPushButton* b : {btnFirstPage_, btnPrevPage_, btnNextPage_, btnLastPage_}) {
+        b->setMaximumWidth(44);
+        buttons->addWidget(b);
+    }
+    nav->addLayout(buttons);
+    auto* select = new QHBoxLayout();
+    edtSelPage_ = new QLineEdit(panel3_);
+    edtSelPage_->setObjectName("edtSelPage");
+    // Only digits are taken (and backspace); every other typed character is dropped.
+    edtSelPage_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtSelPage_));
+    btnGetSelPage_ = button(panel3_, "btnGetSelPage", "get");
+    select->addWidget(edtSelPage_);
+    select->addWidget(btnGetSelPage_);
+    nav->addLayout(select);
+
+    connect(btnFirstPage_, &QPushButton::clicked, this, [this] { viewer_.btnFirstPageClick(); });
+    connect(btnPrevPage_, &QPushButton::clicked, this, [this] { viewer_.btnPrevPageClick(); });
+    connect(btnNextPage_, &QPushButton::clicked, this, [this] { viewer_.btnNextPageClick(); });
+    connect(btnLastPage_, &QPushButton::clicked, this, [this] { viewer_.btnLastPageClick(); });
+    auto get = [this] { viewer_.btnGetSelPageClick(edtSelPage_->text().toStdString()); };
+    connect(btnGetSelPage_, &QPushButton::clicked, this, get);
+    connect(edtSelPage_, &QLineEdit::returnPressed, this, get);
+    connect(sgPage_, &ReportGrid::goToPage, this,
+            [this](int p) { viewer_.btnGetSelPageClick(std::to_string(p)); });
+    connect(sgPage_, &ReportGrid::pageStep, this,
+            [this](int d) { d > 0 ? viewer_.btnNextPageClick() : viewer_.btnPrevPageClick(); });
+    connect(sgPage_, &ReportGrid::pageEdge, this,
+            [this](int d) { d > 0 ? viewer_.btnLastPageClick() : viewer_.btnFirstPageClick(); });
+
+    auto* down =
+        new QShortcut(QKeySequence(Qt::Key_PageDown), tsPageViewer_, [this] { viewer_.btnNextPageClick(); });
+    auto* up =
+        new QShortcut(QKeySequence(Qt::Key_PageUp), tsPageViewer_, [this] { viewer_.btnPrevPageClick(); });
+    auto* home = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), tsPageViewer_,
+                               [this] { viewer_.btnFirstPageClick(); });
+    auto* end = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), tsPageViewer_,
+                              [this] { viewer_.btnLastPageClick(); });
+    for (QShortcut* s : {down, up, home, end})
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+
+    new SheetLayout(tsPageViewer_, [this] {
+        const int w = tsPageViewer_->width();
+        const int h = tsPageViewer_->height();
+        const int panelLeft = w - kPanelWidth - kPanelRight;
+        panelMarkedPrint_->setGeometry(kGridLeft - kMarkerWidth - 2, 5, kMarkerWidth, std::max(0, h - 10));
+        sgPage_->setGeometry(kGridLeft, 5, std::max(0, panelLeft - kGridLeft - 10), std::max(0, h - 10));
+        panel3_->setGeometry(panelLeft, 5, kPanelWidth, 64);
+        if (pnViewerControls_ && pnViewerControls_->parentWidget() == tsPageViewer_)
+            pnViewerControls_->setGeometry(panelLeft, 5 + 64 + kBelowPanel3, kPanelWidth,
+                                           std::max(0, h - 5 - 64 - kBelowPanel3 - 5));
+    });
+}
+
+void ViewerPages::buildControls() {
+    pnViewerControls_ = new QWidget(tsViewer_);
+    pnViewerControls_->setObjectName("pnViewerControls");
+    auto* v = new QVBoxLayout(pnViewerControls_);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* counters = new QHBoxLayout();
+    edtActPage_ = counter(pnViewerControls_, "edtActPage");
+    edtPagecount_ = counter(pnViewerControls_, "edtPagecount");
+    counters->addWidget(edtActPage_);
+    counters->addWidget(new QLabel("/", pnViewerControls_));
+    counters->addWidget(edtPagecount_);
+    counters->addStretch();
+    v->addLayout(counters);
+    lblOrdernr_ = label(pnViewerControls_, "lblOrdernr");
+    v->addWidget(lblOrdernr_);
+    btnMorePages_ = button(pnViewerControls_, "btnMorePages", "more pages");
+    v->addWidget(btnMorePages_);
+    auto* fonts = new QHBoxLayout();
+    bitBtn1_ = button(pnViewerControls_, "BitBtn1", "A+");
+    bitBtn2_ = button(pnViewerControls_, "BitBtn2", QStringLiteral("A\u2212"));
+    fonts->addWidget(bitBtn1_);
+    fonts->addWidget(bitBtn2_);
+    v->addLayout(fonts);
+    auto* stripes = new QHBoxLayout();
+    sbWhite_ = button(pnViewerControls_, "sbWhite", "Hvit");
+    sbGray_ = button(pnViewerControls_, "sbGray", QStringLiteral("Gr\u00e5"));
+    stripes->addWidget(sbWhite_);
+    stripes->addWidget(sbGray_);
+    v->addLayout(stripes);
+    btnMarkPrint_ = button(pnViewerControls_, "btnMarkPrint", "Merk side");
+    v->addWidget(btnMarkPrint_);
+    // Local printing and PDF creation bring their own handlers; until then the buttons wait.
+    btnPrtLocal_ = button(pnViewerControls_, "btnPrtLocal", "print local");
+    btnPrintPdf_ = button(pnViewerControls_, "btnPrintPDF", "print to PDF");
+    btnPrtLocal_->setEnabled(false);
+    btnPrintPdf_->setEnabled(false);
+    v->addWidget(btnPrtLocal_);
+    v->addWidget(btnPrintPdf_);
+    auto* found = new QHBoxLayout();
+    lblFound_ = label(pnViewerControls_, "lblFound", "found:");
+    lblFindCount_ = label(pnViewerControls_, "lblFindCount", "0");
+    found->addWidget(lblFound_);
+    found->addWidget(lblFindCount_);
+    found->addStretch();
+    v->addLayout(found);
+    v->addStretch();
+
+    connect(btnMorePages_, &QPushButton::clicked, this, [this] { viewer_.btnMorePagesClick(); });
+    connect(btnMarkPrint_, &QPushButton::clicked, this, [this] { viewer_.btnMarkPrintClick(); });
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { viewer_.BitBtn1Click(); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { viewer_.BitBtn2Click(); });
+    connect(sbWhite_, &QPushButton::clicked, this, [this] { viewer_.sbWhiteClick(); });
+    connect(sbGray_, &QPushButton::clicked, this, [this] { viewer_.sbGrayClick(); });
+}
+
+void ViewerPages::pageControlChanged() {
+    QWidget* active = pageControl_ ? pageControl_->currentWidget() : nullptr;
+    btnPrtLocal_->hide();
+    btnPrintPdf_->hide();
+    btnMarkPrint_->hide();
+    if (active == tsViewer_) {
+        pnViewerControls_->setParent(tsViewer_);
+        btnPrtLocal_->show();
+        btnPrintPdf_->show();
+        edtActPage_->hide();
+        edtPagecount_->hide();
+    } else if (active == tsPageViewer_) {
+        pnViewerControls_->setParent(tsPageViewer_);
+        btnPrtLocal_->show();
+        btnPrintPdf_->show();
+        edtActPage_->show();
+        edtPagecount_->show();
+        btnMarkPrint_->show();
+    } else {
+        return;
+    }
+    pnViewerControls_->show();
+    // Lay the sheet out again with the panel in its place.
+    QResizeEvent resize(active->size(), active->size());
+    QCoreApplication::sendEvent(active, &resize);
+}
+
+void ViewerPages::setTabVisible(QWidget* page, bool visible) {
+    if (!pageControl_ || !page) return;
+    const int index = pageControl_->indexOf(page);
+    if (index >= 0 && pageControl_->isTabVisible(index) != visible)
+        pageControl_->setTabVisible(index, visible);
+}
+
+void ViewerPages::goToPageFromList(int page) {
+    const auto start = viewer_.store().pageStart(page);
+    if (page <= viewer_.lastPageLoaded() && start) {
+        sgList_->setTopRow(*start);
+        sgList_->selectRow(static_cast<std::ptrdiff_t>(*start));
+    } else {
+        viewer_.btnGetSelPageClick(std::to_string(page));
+    }
+}
+
+void ViewerPages::setControls(const viewer::ViewerControls& c) {
+    edtActPage_->setText(fromUtf8(c.actPage));
+    edtPagecount_->setText(fromUtf8(c.pageCount));
+    lblPageCount_->setText(fromUtf8(c.pageCount));
+    lblPageMaxShow_->setText(fromUtf8(c.pageMaxShow));
+    lblOrdernr_->setText(fromUtf8(c.orderNr));
+    btnFirstPage_->setEnabled(c.firstPrevEnabled);
+    btnPrevPage_->setEnabled(c.firstPrevEnabled);
+    btnNextPage_->setEnabled(c.nextLastEnabled);
+    btnLastPage_->setEnabled(c.nextLastEnabled);
+    btnMorePages_->setEnabled(c.morePagesEnabled);
+    panelMarkedPrint_->setVisible(c.markedPrint);
+    lblFound_->setVisible(c.findCountersVisible);
+    lblFindCount_->setVisible(c.findCountersVisible);
+    lblFindCount_->setText(fromUtf8(c.findCount));
+    sgList_->setVisible(c.listVisible);
+    sgList_->setFontPixelSize(c.listFontSize);
+    sgList_->setStripes(c.stripeMode, toQColor(c.stripeColor));
+    sgPage_->setStripes(c.stripeMode, toQColor(c.stripeColor));
+    sgList_->setSelectedColor(toQColor(c.selectedColor));
+    sgPage_->setSelectedColor(toQColor(c.selectedColor));
+    setTabVisible(tsViewer_, c.listTabVisible);
+    setTabVisible(tsPageViewer_, c.pageTabVisible);
+    if (c.markedPrint != shown_.markedPrint) sgPage_->viewport()->update();
+    shown_ = c;
+}
+
+void ViewerPages::activateListTab() {
+    setTabVisible(tsViewer_, true);
+    if (pageControl_) pageControl_->setCurrentWidget(tsViewer_);
+}
+
+void ViewerPages::activatePageTab() {
+    setTabVisible(tsPageViewer_, true);
+    if (pageControl_) pageControl_->setCurrentWidget(tsPageViewer_);
+}
+
+void ViewerPages::listChanged(bool fromTop) {
+    sgList_->refresh(fromTop);
+}
+
+void ViewerPages::pageChanged() {
+    sgPage_->refresh(true);
+}
+
+void ViewerPages::setSelPage(std::string_view text) {
+    edtSelPage_->setText(fromUtf8(text));
+}
+
+void ViewerPages::hideAnnotationPanel() {
+    if (auto* note = form_.findChild<QWidget*>("PanelAnnotation")) note->hide();
+}
+
+void ViewerPages::hideSpreadsheetTab() {
+    if (pageControl_) setTabVisible(pageControl_->findChild<QWidget*>("tsSpreadsheet"), false);
+}
+
+} // namespace rr::ui

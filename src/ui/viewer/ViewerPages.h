@@ -1,0 +1,96 @@
+// The viewer's two tab sheets: tsViewer with the list view sgList, tsPageViewer with the page view
+// sgPage and its navigation panel Panel3, and the panel of viewer controls pnViewerControls that
+// moves to whichever of the two is active. Clicks go to the viewer; what the viewer pushes
+// (ViewerView) is shown. The grids read their rows from the viewer's line store.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "viewer/ViewerView.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace rr::viewer {
+class Viewer;
+}
+
+namespace rr::ui {
+
+class ReportGrid;
+class TForm1;
+
+class ViewerPages final : public QObject, public viewer::ViewerView {
+    Q_OBJECT
+public:
+    // Builds the pages, puts them in place of the window's tab sheets of the same names and binds
+    // them to the viewer.
+    ViewerPages(TForm1& form, viewer::Viewer& viewer);
+    ~ViewerPages() override;
+
+    ReportGrid* sgList() const { return sgList_; }
+    ReportGrid* sgPage() const { return sgPage_; }
+
+    // viewer::ViewerView
+    void setControls(const viewer::ViewerControls& controls) override;
+    void activateListTab() override;
+    void activatePageTab() override;
+    void listChanged(bool fromTop) override;
+    void pageChanged() override;
+    void setSelPage(std::string_view text) override;
+    void hideAnnotationPanel() override;
+    void hideSpreadsheetTab() override;
+
+private:
+    void buildListPage();
+    void buildPagePage();
+    void buildControls();
+    // PageControl1Change: the controls panel follows the active viewer tab.
+    void pageControlChanged();
+    void setTabVisible(QWidget* page, bool visible);
+    void goToPageFromList(int page);
+
+    TForm1& form_;
+    viewer::Viewer& viewer_;
+    QTabWidget* pageControl_ = nullptr;
+
+    QPointer<QWidget> tsViewer_;
+    QPointer<QWidget> tsPageViewer_;
+    ReportGrid* sgList_ = nullptr;
+    ReportGrid* sgPage_ = nullptr;
+
+    QWidget* panel3_ = nullptr;
+    QPushButton* btnFirstPage_ = nullptr;
+    QPushButton* btnPrevPage_ = nullptr;
+    QPushButton* btnNextPage_ = nullptr;
+    QPushButton* btnLastPage_ = nullptr;
+    QLineEdit* edtActPage_ = nullptr;
+    QLineEdit* edtPagecount_ = nullptr;
+    QLineEdit* edtSelPage_ = nullptr;
+    QPushButton* btnGetSelPage_ = nullptr;
+    QWidget* panelMarkedPrint_ = nullptr;
+
+    QWidget* pnViewerControls_ = nullptr;
+    QLabel* lblPages_ = nullptr;
+    QLabel* lblPageMaxShow_ = nullptr;
+    QLabel* lblPageCount_ = nullptr;
+    QLabel* lblOrdernr_ = nullptr;
+    QLabel* lblFound_ = nullptr;
+    QLabel* lblFindCount_ = nullptr;
+    QPushButton* btnMorePages_ = nullptr;
+    QPushButton* btnMarkPrint_ = nullptr;
+    QPushButton* btnPrtLocal_ = nullptr;
+    QPushButton* btnPrintPdf_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    QPushButton* bitBtn2_ = nullptr;
+    QPushButton* sbWhite_ = nullptr;
+    QPushButton* sbGray_ = nullptr;
+
+    viewer::ViewerControls shown_;
+};
+
+} // namespace rr::ui

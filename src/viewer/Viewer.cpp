@@ -1,0 +1,764 @@
+#include "viewer/Viewer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "common/DateTime.h"
+#include "common/Text.h"
+#include "core/Registry.h"
+#include "net/Frame.h"
+#include "viewer/ReportRequests.h"
+
+namespace rr::viewer {
+
+namespace {
+
+NullViewerView& nullView() {
+    static NullViewerView v;
+    return v;
+}
+
+browse::NullWaitView& nullWait() {
+    static browse::NullWaitView w;
+    return w;
+}
+
+// A report or order number of a list row: 1 to 10 digits, blanks around allowed.
+std::optional<std::string> number10(std::string_view text) {
+    const std::string_view t = trimView(text);
+    if (t.empty() || t.size() > 10 || !isDigits(t)) return std::nullopt;
+    return zeroPad(t, 10);
+}
+
+std::string withoutLeadingZeros(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string("0") : std::string(digits.substr(first));
+}
+
+// The list row's name up to its first blank; empty when it has none.
+std::string shortName(std::string_view name) {
+    const std::size_t blank = name.find(' ');
+    if (blank == std::string_view::npos) return {};
+    return trim(name.substr(0, blank));
+}
+
+// UTF-8 to ISO 8859-1: characters beyond it become "?"; a byte that is no part of a UTF-8
+// sequence is kept.
+std::string toLatin1(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool valid = len > 0 && i + len <= utf8.size();
+        for (std::size_t k = 1; valid && k < len; ++k)
+            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (len == 2 && c <= 0xC3)
+            out.push_back(
+                static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
+        else
+            out.push_back('?');
+        i += len - 1;
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t nl = bytes.find('\n');
+        std::string_view line = bytes.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (nl == std::string_view::npos) break;
+        bytes.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+// A name from the server as a log line shows it: control bytes written as \xNN.
+std::string printableName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0x0F]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& session)
+    : Viewer(context, session, Config{}) {}
+
+Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config)
+    : sender_(context.sender), settings_(context.settings), host_(context.host), session_(session),
+      config_(config), cache_(context.folders.tempFolder),
+      jobs_(
+          cache_,
+          ArchiveJobs::Hooks{
+              [this] { wait().closeWait(); },
+              [this](const ArchiveJobs::Job& job) { return job.opening == opening_; },
+              [this](const ArchiveJobs::Job&) { startReading(); },
+              [this](const ArchiveJobs::Job&, CachedReport& report) { takeReport(report); },
+              [this] { return current_.makePdf; },
+              [this](const ArchiveJobs::Job& job) {
+                  const auto file = cache_.path(ReportCache::textName(TransferKind::Report, job.orderNr));
+                  const char c = job.header.size() >= 48 ? job.header[47] : ' ';
+                  if (handOff_.makePdf)
+                      handOff_.makePdf(file, c);
+                  else
+                      log("report " + job.orderNr + " cached for a PDF file; no PDF creation in this client");
+              },
+              [this](const ArchiveJobs::Job& job) {
+                  const auto file = cache_.path(ReportCache::textName(TransferKind::Convert, job.orderNr));
+                  if (handOff_.convertedFile)
+                      handOff_.convertedFile(file, job.header, current_.openExternally);
+                  else
+                      log("converted report " + job.orderNr + " cached; no spreadsheet view in this client");
+              },
+              [this](const std::string& line) { log(line); }},
+          config.workInBackground),
+      view_(&nullView()), wait_(&nullWait()) {
+    session_.subscribe([this](browse::SessionEvent e) {
+        if (e == browse::SessionEvent::ReportsCleared) clearReports();
+    });
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setView(ViewerView* view) {
+    view_ = view ? view : &nullView();
+    pushControls();
+}
+
+void Viewer::setWaitView(browse::WaitView* wait) {
+    wait_ = wait ? wait : &nullWait();
+}
+
+void Viewer::setHandOff(HandOff handOff) {
+    handOff_ = std::move(handOff);
+}
+
+void Viewer::attach(core::Registry& registry) {
+    registry.answer("RIRORIDI", "GETREPORT", [this](std::string_view data) {
+        // Any page answer closes the wait overlay first.
+        wait().closeWait();
+        viewReport(data);
+    });
+    registry.answer("RIRORIDI", "REPORTTS", [this](std::string_view data) { checkReportTimestamp(data); });
+    registry.answer("RIRORIDI", "GETPAGE", [this](std::string_view data) { viewPage(data); });
+    registry.answer(
+        "RIRORIDI", "REPORTFILE",
+        [this](std::string_view frame) { saveReportFile(frame, TransferKind::Report); },
+        core::Registry::Payload::WholeFrame);
+    registry.answer(
+        "RIRORIDI", "REPCONFILE",
+        [this](std::string_view frame) { saveReportFile(frame, TransferKind::Convert); },
+        core::Registry::Payload::WholeFrame);
+    // The online answer to the converted request belongs to the spreadsheet view; until it has
+    // one, the answer is logged.
+    registry.answer("RIRORIDI", "GETREPCONV", [this](std::string_view data) {
+        if (handOff_.convertedAnswer)
+            handOff_.convertedAnswer(data);
+        else
+            log("converted report answer of " + std::to_string(data.size()) +
+                " bytes not shown: no spreadsheet view in this client");
+    });
+    Timer& poll = registry.timer("viewerFilePoll", ArchiveJobs::kPollMs, [this] { jobs_.pollTimer(); });
+    Timer& step = registry.timer("viewerFileStep", ArchiveJobs::kSettleMs, [this] { jobs_.stepTimer(); });
+    jobs_.setTimers(poll, step);
+}
+
+void Viewer::onStart() {
+    // The list font keeps the size the user chose last.
+    const std::int64_t size = toIntOr(settings_.readSetting(kFontSizeKey, SettingsStore::kRunningCount), 0);
+    controls_.listFontSize =
+        size >= kMinFontSize && size <= kMaxFontSize ? static_cast<int>(size) : kDefaultFontSize;
+    pushControls();
+}
+
+void Viewer::log(const std::string& line) {
+    host_.exceptLog(line);
+}
+
+void Viewer::pushControls() {
+    view().setControls(controls_);
+}
+
+void Viewer::showWait() {
+    const std::int64_t listed = current_.listedPageCount;
+    const std::int64_t ms = listed > 999 ? std::min<std::int64_t>(listed * 2, INT_MAX) : 1000;
+    wait().showWait(static_cast<int>(ms));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening a report
+
+void Viewer::openReport(const browse::ReportRequest& request) {
+    if (!number10(request.reportNr) || !number10(request.orderNr)) {
+        log("report row " + std::to_string(request.row) + " of " + request.page +
+            " has no valid report or order number: not opened");
+        return;
+    }
+    // A report opened now takes the place of whatever earlier openings are still on their way.
+    ++opening_;
+    if (request.mode == browse::OpenMode::Pdf || request.mode == browse::OpenMode::Spreadsheet)
+        resetForIconMode();
+    getReport(request, true);
+    controls_.orderNr = withoutLeadingZeros(current_.orderNr10);
+    pushControls();
+}
+
+void Viewer::resetForIconMode() {
+    store_.clear();
+    page_.clear();
+    lastPageLoaded_ = 0;
+    if (handOff_.resetSpreadsheet) handOff_.resetSpreadsheet();
+    controls_.pageTabVisible = false;
+    controls_.pageCount = "0";
+    controls_.pageMaxShow = "0";
+    view().hideSpreadsheetTab();
+    view().hideAnnotationPanel();
+    view().listChanged(true);
+    view().pageChanged();
+    pushControls();
+}
+
+void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp) {
+    const auto reportNr = number10(request.reportNr);
+    const auto orderNr = number10(request.orderNr);
+    if (!reportNr || !orderNr) {
+        log("report row " + std::to_string(request.row) + " of " + request.page +
+            " has no valid report or order number: not opened");
+        return;
+    }
+    if (handOff_.resetSpreadsheet) handOff_.resetSpreadsheet();
+    pagesSinceRequest_ = 0;
+    batchesRequested_ = 0;
+    pagePrintMarks_.clear();
+
+    Current c;
+    c.request = request;
+    c.reportPage = request.page;
+    c.viewCode = request.viewCode;
+    c.reportNr10 = *reportNr;
+    c.orderNr10 = *orderNr;
+    c.reportRow = request.row;
+    c.reportShortName = shortName(request.reportName);
+    c.taskName = request.taskName;
+    c.listedPageCount = std::max<std::int64_t>(0, request.listedPageCount);
+    c.iconClicked = request.iconClicked;
+    c.openExternally = request.mode == browse::OpenMode::Spreadsheet;
+    c.makePdf = request.mode == browse::OpenMode::Pdf;
+    c.orientation = trim(request.orientation).empty() ? "L" : trim(request.orientation);
+    current_ = c;
+    selections_[c.reportPage] = Selection{c.reportNr10, c.orderNr10, c.reportRow};
+
+    controls_.findCountersVisible = false;
+    controls_.findCount = "0";
+    if (!c.iconClicked) sender_.sendTcpData(annotationRequest(session_.usedCompany(), c.orderNr10));
+
+    const bool cachedText = cache_.hasText(c.orderNr10);
+    if (checkTimestamp && (cachedText || cache_.hasCsv(c.orderNr10))) {
+        // The answer decides whether the cached copy is still current and opens the report again.
+        sender_.sendTcpData(timestampRequest(c.orderNr10, c.viewCode, c.reportRow));
+        timestampPending_ = c;
+        pushControls();
+        return;
+    }
+
+    if (!c.openExternally) {
+        showWait();
+        if (cachedText && cache_.hasPrefix(c.orderNr10)) {
+            const std::string header = cache_.readPrefix(TransferKind::Report, c.orderNr10);
+            if (c.makePdf) {
+                // A cached report becomes a PDF file without asking the server for pages.
+                const auto file = cache_.path(ReportCache::textName(TransferKind::Report, c.orderNr10));
+                const char pdfCharacter = header.size() >= 48 ? header[47] : ' ';
+                if (handOff_.makePdf)
+                    handOff_.makePdf(file, pdfCharacter);
+                else
+                    log("report " + c.orderNr10 +
+                        " is cached for a PDF file; no PDF creation in this client");
+            } else {
+                openCached(header);
+            }
+        } else {
+            const std::int64_t count =
+                c.listedPageCount < pagesPerRequest ? c.listedPageCount : pagesPerRequest;
+            sendReportRequest(1, count);
+            pagesRequested_ = static_cast<int>(count);
+        }
+    }
+    if (!c.makePdf && request.converted) openConverted();
+    pushControls();
+}
+
+void Viewer::sendReportRequest(std::int64_t firstPage, std::int64_t count) {
+    sender_.sendTcpData(reportPagesRequest(session_.loggedInUser(), session_.usedCompany(),
+                                           current_.reportNr10, current_.orderNr10, firstPage, count));
+}
+
+void Viewer::openCached(const std::string& header) {
+    ArchiveJobs::Job job;
+    job.type = ArchiveJobs::Job::Type::Cached;
+    job.kind = TransferKind::Report;
+    job.orderNr = current_.orderNr10;
+    job.header = header;
+    job.opening = opening_;
+    jobs_.add(std::move(job));
+}
+
+void Viewer::openConverted() {
+    const std::string& orderNr = current_.orderNr10;
+    std::string csv;
+    const bool haveCsv = cache_.hasCsv(orderNr) &&
+                         cache_.files().readFile(ReportCache::csvName(orderNr), csv) &&
+                         !splitLines(csv).empty();
+    if (!haveCsv) {
+        sender_.sendTcpData(
+            convertedRequest(session_.loggedInUser(), session_.usedCompany(), current_.reportNr10, orderNr));
+        return;
+    }
+    // The task CSV: every line but the title line, in ISO 8859-1, under the task's name (made a
+    // plain file name: it comes from the server's folder text).
+    const std::string taskCsv = safeFileName(current_.taskName) + ".csv";
+    if (const auto why = FolderFiles::checkName(taskCsv)) {
+        log("converted report " + orderNr + ": task file name refused (" + *why + ")");
+        return;
+    }
+    cache_.files().remove(taskCsv);
+    std::string out;
+    const auto lines = splitLines(csv);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        out += toLatin1(lines[i]) + "\n";
+    if (const auto r = cache_.files().writeFile(taskCsv, out); !r) {
+        log("converted report " + orderNr + ": cannot write " + taskCsv + ": " + r.reason);
+        return;
+    }
+    if (handOff_.cachedCsv)
+        handOff_.cachedCsv(cache_.path(ReportCache::csvName(orderNr)), cache_.path(taskCsv),
+                           current_.openExternally);
+    else
+        log("converted report " + orderNr + " taken from the cache; no spreadsheet view in this client");
+}
+
+void Viewer::checkReportTimestamp(std::string_view data) {
+    const TimestampAnswer a = parseTimestampAnswer(data);
+    if (!timestampPending_ || a.viewCode != timestampPending_->viewCode ||
+        a.row != timestampPending_->reportRow) {
+        log("time stamp answer for order " + printableName(a.orderNr) + " (" + printableName(a.viewCode) +
+            ", row " + std::to_string(a.row) + ") matches no report being opened: ignored");
+        return;
+    }
+    const Current c = *timestampPending_;
+    timestampPending_.reset();
+    auto localSeconds = [](std::int64_t utc) {
+        return localUnixSeconds(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(utc)));
+    };
+    const std::string text = ReportCache::textName(TransferKind::Report, c.orderNr10);
+    if (const auto t = cache_.files().modifiedUtc(text); t && localSeconds(*t) < a.reportTime)
+        cache_.files().remove(text);
+    const std::string csv = ReportCache::csvName(c.orderNr10);
+    if (a.converted) {
+        if (const auto t = cache_.files().modifiedUtc(csv); t && localSeconds(*t) < a.convertedTime)
+            cache_.files().remove(csv);
+    }
+    getReport(c.request, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Online reading
+
+void Viewer::viewReport(std::string_view data) {
+    const PageChunk chunk = parsePageChunk(data);
+    bool added = false;
+    if (chunk.headerRead && chunk.pageNumber < 1) {
+        log("page answer of report " + current_.orderNr10 + " for page " + std::to_string(chunk.pageNumber) +
+            " dropped");
+        return;
+    }
+    if (chunk.headerRead) {
+        controls_.favouriteEnabled = !chunk.favourite;
+        const int page = static_cast<int>(std::min<std::int64_t>(chunk.pageNumber, INT_MAX));
+        if (page == 1) {
+            store_.clear();
+            page_.clear();
+            header_.clear();
+            markedUp_ = false;
+            controls_.listVisible = true;
+            controls_.listTabVisible = true;
+            view().activateListTab();
+            lineCount_ = 0;
+            lastPageLoaded_ = 0;
+            controls_.morePagesEnabled = false;
+            // The page view starts again with the report's first page.
+            setActPage(1);
+            view().pageChanged();
+        }
+        totalPages_ = static_cast<int>(std::min<std::int64_t>(chunk.totalPages, INT_MAX));
+        controls_.pageCount = std::to_string(totalPages_);
+        lastPageLoaded_ = page;
+        controls_.pageMaxShow = std::to_string(page);
+        if (!store_.setPageStart(page, store_.rowCount()) && !pageTableFullLogged_) {
+            pageTableFullLogged_ = true;
+            log("page " + std::to_string(page) + " is beyond the page table (" +
+                std::to_string(LineStore::kMaxPages) + " pages): its lines stay on the page before");
+        }
+        setActPage(page_.source() == PageContent::Source::None ? 1 : std::max(1, page_.page()));
+    }
+    const std::size_t rowsBefore = store_.rowCount();
+    appendPageLines(chunk, added);
+    if (!chunk.error.empty()) {
+        log("page answer of report " + current_.orderNr10 + " dropped from there: " + chunk.error);
+        view().listChanged(false);
+        pushControls();
+        return;
+    }
+    if (added && page_.source() == PageContent::Source::None) {
+        showPage(1);
+    } else if (added && page_.source() == PageContent::Source::Report &&
+               page_.reportRows().end == rowsBefore) {
+        // The page view shows the page that is still growing: it shows the new lines too.
+        page_.showReportRows(store_, page_.page(), store_.pageRows(page_.page()));
+        view().pageChanged();
+    }
+    ++pagesSinceRequest_;
+    followUp();
+    view().listChanged(false);
+    pushControls();
+}
+
+void Viewer::appendPageLines(const PageChunk& chunk, bool& added) {
+    for (const ReportLine& line : chunk.lines) {
+        // A page starts with a page-break row, except at the very top of the report.
+        if (line.carriageControl == '1' && store_.rowCount() > 0) store_.appendPageBreak();
+        store_.appendText(line.text);
+        ++lineCount_;
+        added = true;
+    }
+}
+
+// The next batch of pages, asked for by itself up to autoBatchLimit batches; beyond that the user
+// asks with "more pages". Pages of the last batch still on their way are waited for: the next
+// answer checks again.
+void Viewer::followUp() {
+    const bool morePagesExist = lastPageLoaded_ < totalPages_;
+    if (morePagesExist && batchesRequested_ + 1 < autoBatchLimit && pagesSinceRequest_ >= pagesPerRequest) {
+        if (lastPageLoaded_ < std::min(totalPages_, pagesRequested_)) return;
+        ++batchesRequested_;
+        pagesSinceRequest_ = 0;
+        sendReportRequest(lastPageLoaded_ + 1, pagesPerRequest);
+        pagesRequested_ += pagesPerRequest;
+        controls_.morePagesEnabled = false;
+        return;
+    }
+    controls_.morePagesEnabled = morePagesExist;
+}
+
+void Viewer::btnMorePagesClick() {
+    const auto it = selections_.find(current_.reportPage);
+    if (it != selections_.end()) {
+        current_.reportNr10 = it->second.reportNr10;
+        current_.orderNr10 = it->second.orderNr10;
+    }
+    pagesSinceRequest_ = 0;
+    batchesRequested_ = 0;
+    const int remaining = totalPages_ - lastPageLoaded_;
+    if (remaining <= 0) return;
+    const int count = remaining < pagesPerRequest ? remaining : pagesPerRequest;
+    sendReportRequest(lastPageLoaded_ + 1, count);
+    pagesRequested_ = lastPageLoaded_ + count;
+    controls_.morePagesEnabled = false;
+    pushControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File transfers and reading from the cache
+
+void Viewer::saveReportFile(std::string_view frame, TransferKind kind) {
+    const std::string_view text = net::commandText(frame);
+    const FileChunk chunk = parseFileChunk(text.size() > 20 ? text.substr(20) : std::string_view());
+    Transfer& t = transfer(kind);
+    const char* what = kind == TransferKind::Report ? "report file" : "converted report file";
+    switch (chunk.flag) {
+    case 'S': {
+        t = Transfer{};
+        if (!chunk.error.empty()) {
+            log(std::string(what) + " transfer refused: " + chunk.error);
+            return;
+        }
+        if (const auto why = FolderFiles::checkName(chunk.fileName)) {
+            log(std::string(what) + " transfer refused: the file name \"" + printableName(chunk.fileName) +
+                "\" would leave the temp folder (" + *why + "); nothing is written");
+            return;
+        }
+        t.active = true;
+        t.fileName = chunk.fileName;
+        t.orderNr = orderNrOfFileName(chunk.fileName);
+        t.header = chunk.header;
+        t.opening = opening_;
+        return;
+    }
+    case 'N':
+        if (!t.active) return; // the start was refused or the transfer abandoned (logged then)
+        if (t.blocks.size() >= static_cast<std::size_t>(kMaxTransferBlocks)) {
+            log(std::string(what) + " " + t.fileName + " abandoned: more than " +
+                std::to_string(kMaxTransferBlocks) + " blocks");
+            t = Transfer{};
+            return;
+        }
+        t.blocks.emplace_back(chunk.block);
+        if (wait().waitShowing()) wait().setFrameInterval(kTransferFrameInterval);
+        return;
+    case 'E': {
+        if (!t.active) return;
+        ArchiveJobs::Job job;
+        job.type = ArchiveJobs::Job::Type::Transfer;
+        job.kind = kind;
+        job.gzName = t.fileName;
+        job.blocks = std::move(t.blocks);
+        job.orderNr = t.orderNr;
+        job.header = t.header;
+        job.opening = t.opening;
+        t = Transfer{};
+        jobs_.add(std::move(job));
+        return;
+    }
+    default:
+        log(std::string(what) + " chunk with the unknown flag \"" +
+            printableName(std::string(1, chunk.flag)) + "\" ignored");
+    }
+}
+
+// The first steps of reading a report from the cache: the viewer empties and waits for it.
+void Viewer::startReading() {
+    store_.clear();
+    page_.clear();
+    header_.clear();
+    markedUp_ = false;
+    lineCount_ = 0;
+    lastPageLoaded_ = 0;
+    totalPages_ = 0;
+    setActPage(1);
+    controls_.listTabVisible = true;
+    controls_.pageTabVisible = true;
+    controls_.morePagesEnabled = false;
+    controls_.listVisible = false; // hidden while it is read
+    view().activateListTab();
+    view().listChanged(true);
+    view().pageChanged();
+    pushControls();
+}
+
+void Viewer::takeReport(CachedReport& report) {
+    store_ = std::move(report.store);
+    header_ = report.header;
+    markedUp_ = report.markedUp;
+    lastPageLoaded_ = store_.lastPage();
+    const std::string_view count =
+        header_.size() >= 47 ? std::string_view(header_).substr(39, 8) : std::string_view();
+    if (!count.empty() && isDigits(trimView(count)) && !trimView(count).empty()) {
+        totalPages_ = static_cast<int>(std::min<std::int64_t>(toIntOr(trimView(count), 0), INT_MAX));
+    } else {
+        log("report " + current_.orderNr10 + ": the header record gives no page count; " +
+            std::to_string(lastPageLoaded_) + " pages found");
+        totalPages_ = lastPageLoaded_;
+    }
+    if (report.pageTableFull)
+        log("report " + current_.orderNr10 + " has more than " + std::to_string(LineStore::kMaxPages) +
+            " pages: the lines beyond stay on the last page of the page table");
+    controls_.pageCount = std::to_string(totalPages_);
+    controls_.pageMaxShow = std::to_string(lastPageLoaded_);
+    pagePrintMarks_.assign(static_cast<std::size_t>(totalPages_) + 1, 0);
+    currentPage_ = 1;
+    controls_.markedPrint = false;
+    showPageFromViewer(1);
+    controls_.listVisible = true;
+    view().listChanged(true);
+    pushControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page view
+
+void Viewer::setActPage(int page) {
+    controls_.actPage = std::to_string(page);
+    controls_.firstPrevEnabled = page > 1;
+    controls_.nextLastEnabled = page < totalPages_;
+}
+
+void Viewer::viewPage(std::string_view data) {
+    const ServerPage answer = parseServerPage(data);
+    if (!answer.error.empty()) {
+        log("page answer of report " + current_.orderNr10 + " dropped: " + answer.error);
+        return;
+    }
+    LineStore rows;
+    for (const ReportLine& line : answer.lines) {
+        if (markedUp_ && handOff_.stripTags)
+            rows.appendText(handOff_.stripTags(line.text));
+        else
+            rows.appendText(line.text);
+    }
+    const int page = static_cast<int>(std::min<std::int64_t>(answer.pageNumber, INT_MAX));
+    page_.showServerPage(page, std::move(rows));
+    controls_.pageTabVisible = true;
+    view().activatePageTab();
+    setActPage(page);
+    pageArrived_ = true;
+    view().pageChanged();
+    pushControls();
+}
+
+void Viewer::showPage(int page) {
+    if (page < 1) return;
+    if (page > lastPageLoaded_ || !store_.pageStart(page)) {
+        // Not in the list: the server sends it (viewPage).
+        const std::string orderNr =
+            zeroPad(controls_.orderNr.empty() ? current_.orderNr10 : controls_.orderNr, 10);
+        sender_.sendTcpData(pageRequest(session_.loggedInUser(), session_.usedCompany(), orderNr, page));
+    } else {
+        showPageFromViewer(page);
+    }
+    currentPage_ = page;
+    controls_.markedPrint = isPageMarked(page);
+    pushControls();
+}
+
+void Viewer::showPageFromViewer(int page) {
+    controls_.pageTabVisible = true;
+    page_.showReportRows(store_, page, store_.pageRows(page));
+    setActPage(page);
+    view().pageChanged();
+    pushControls();
+}
+
+void Viewer::btnFirstPageClick() {
+    showPage(1);
+}
+
+void Viewer::btnPrevPageClick() {
+    const auto shown = toIntOr(controls_.actPage, 1);
+    if (shown > 1) showPage(static_cast<int>(shown - 1));
+}
+
+void Viewer::btnNextPageClick() {
+    const auto shown = toIntOr(controls_.actPage, 1);
+    if (shown < totalPages_) showPage(static_cast<int>(shown + 1));
+}
+
+void Viewer::btnLastPageClick() {
+    showPage(totalPages_);
+}
+
+void Viewer::btnGetSelPageClick(std::string_view typed) {
+    const std::string_view t = trimView(typed);
+    if (t.empty() || !isDigits(t)) return;
+    std::int64_t page = t.size() > 9 ? INT_MAX : toIntOr(t, 0);
+    if (page > totalPages_) {
+        page = totalPages_;
+        view().setSelPage(std::to_string(page));
+    }
+    if (page <= 0) page = 1;
+    showPage(static_cast<int>(page));
+}
+
+bool Viewer::isPageMarked(int page) const {
+    return page >= 1 && static_cast<std::size_t>(page) < pagePrintMarks_.size() &&
+           pagePrintMarks_[static_cast<std::size_t>(page)] != 0;
+}
+
+void Viewer::btnMarkPrintClick() {
+    const int page = currentPage_;
+    if (page < 1) return;
+    // Marks are sized by the report's pages; a page beyond (a report read online) makes room.
+    if (pagePrintMarks_.size() <= static_cast<std::size_t>(page))
+        pagePrintMarks_.resize(static_cast<std::size_t>(page) + 1, 0);
+    auto& mark = pagePrintMarks_[static_cast<std::size_t>(page)];
+    mark = mark != 0 ? 0 : 1;
+    controls_.markedPrint = mark != 0;
+    view().pageChanged();
+    pushControls();
+}
+
+bool Viewer::isPagePrintListEmpty() const {
+    return std::none_of(pagePrintMarks_.begin(), pagePrintMarks_.end(),
+                        [](std::uint8_t m) { return m != 0; });
+}
+
+int Viewer::countPagePrintListEntries() const {
+    int count = 0;
+    const std::size_t last =
+        std::min(pagePrintMarks_.size(), static_cast<std::size_t>(std::max(totalPages_, 0)) + 1);
+    for (std::size_t p = 1; p < last; ++p)
+        if (pagePrintMarks_[p] != 0) ++count;
+    return count;
+}
+
+void Viewer::sbWhiteClick() {
+    controls_.stripeMode = false;
+    pushControls();
+}
+
+void Viewer::sbGrayClick() {
+    controls_.stripeMode = true;
+    pushControls();
+}
+
+void Viewer::BitBtn1Click() {
+    controls_.listFontSize = std::min(controls_.listFontSize + 1, kMaxFontSize);
+    settings_.writeSetting(kFontSizeKey, SettingsStore::kRunningCount,
+                           std::to_string(controls_.listFontSize));
+    pushControls();
+}
+
+void Viewer::BitBtn2Click() {
+    controls_.listFontSize = std::max(controls_.listFontSize - 1, kMinFontSize);
+    settings_.writeSetting(kFontSizeKey, SettingsStore::kRunningCount,
+                           std::to_string(controls_.listFontSize));
+    pushControls();
+}
+
+void Viewer::clearReports() {
+    // Reports still on their way belong to the session that ends: they are not shown.
+    ++opening_;
+    timestampPending_.reset();
+    store_.clear();
+    page_.clear();
+    header_.clear();
+    markedUp_ = false;
+    totalPages_ = 0;
+    lastPageLoaded_ = 0;
+    lineCount_ = 0;
+    controls_.pageCount = "0";
+    controls_.pageMaxShow = "0";
+    controls_.pageTabVisible = false;
+    controls_.morePagesEnabled = false;
+    controls_.markedPrint = false;
+    pagePrintMarks_.clear();
+    view().hideSpreadsheetTab();
+    view().hideAnnotationPanel();
+    view().listChanged(true);
+    view().pageChanged();
+    pushControls();
+}
+
+} // namespace rr::viewer

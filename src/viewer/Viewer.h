@@ -1,0 +1,230 @@
+// Report retrieval, the local report cache and the text viewer. A click in a report list opens a
+// report here (browse::ReportOpener): from the cache when a current copy is there, otherwise from
+// the server, page by page (online reading, in batches) or as one compressed file that goes into
+// the cache and is read from there. The loaded report lives in one line store that the list view
+// shows whole and the page view a page at a time; pages not loaded are asked of the server.
+//
+// Everything runs on the user-interface thread; decompressing and reading large files run on a
+// thread of their own (ArchiveJobs) and the waits between their steps are timers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse/ReportOpener.h"
+#include "browse/Session.h"
+#include "browse/WaitView.h"
+#include "common/Clock.h"
+#include "common/SettingsStore.h"
+#include "core/Feature.h"
+#include "core/FeatureContext.h"
+#include "core/Host.h"
+#include "net/Sender.h"
+#include "viewer/ArchiveJobs.h"
+#include "viewer/LineStore.h"
+#include "viewer/PageContent.h"
+#include "viewer/ReportAnswers.h"
+#include "viewer/ReportCache.h"
+#include "viewer/ViewerView.h"
+
+namespace rr::viewer {
+
+class Viewer final : public core::Feature, public browse::ReportOpener {
+public:
+    static constexpr int pagesPerRequest = 10;
+    static constexpr int autoBatchLimit = 10; // batches the viewer asks for by itself
+    static constexpr int kMaxTransferBlocks = 10000;
+    static constexpr int kDefaultFontSize = 12;
+    static constexpr int kMinFontSize = 6;
+    static constexpr int kMaxFontSize = 48;
+    static constexpr int kTransferFrameInterval = 750; // the wait overlay's animation during a transfer
+    static constexpr std::string_view kFontSizeKey = "viewerFontSize";
+
+    struct Config {
+        // Decompressing and reading files on a thread of their own; tests run them inline.
+        bool workInBackground = true;
+    };
+
+    // What the viewer hands to the features that show converted reports and make PDF files. Until
+    // a feature takes a hook over, the viewer writes a log line for it.
+    struct HandOff {
+        // The cached report text and the header record's position 48.
+        std::function<void(const std::filesystem::path& textFile, char pdfCharacter)> makePdf;
+        // The spreadsheet views are emptied (a report is opened).
+        std::function<void()> resetSpreadsheet;
+        // A converted version arrived as a file: the decompressed text and its header record.
+        std::function<void(const std::filesystem::path& textFile, const std::string& header,
+                           bool openExternally)>
+            convertedFile;
+        // The converted version is in the cache: its CSV (UTF-8) and the task CSV written from it
+        // (ISO 8859-1, without the title line).
+        std::function<void(const std::filesystem::path& cachedCsv, const std::filesystem::path& taskCsv,
+                           bool openExternally)>
+            cachedCsv;
+        // The online answer to the converted request.
+        std::function<void(std::string_view data)> convertedAnswer;
+        // The tags of a marked-up line removed (a page the server sends for a marked-up report).
+        std::function<std::string(std::string_view line)> stripTags;
+    };
+
+    Viewer(const core::FeatureContext& context, browse::SessionState& session);
+    Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config);
+    ~Viewer() override;
+
+    void setView(ViewerView* view);
+    void setWaitView(browse::WaitView* wait);
+    void setHandOff(HandOff handOff);
+
+    // core::Feature
+    std::string_view name() const override { return "viewer"; }
+    void attach(core::Registry& registry) override;
+    void onStart() override;
+
+    // browse::ReportOpener: the list click.
+    void openReport(const browse::ReportRequest& request) override;
+
+    // --- retrieval ---
+    // Opens the report of a list row; with the check, a cached copy is first compared with the
+    // server's time stamp.
+    void getReport(const browse::ReportRequest& request, bool checkTimestamp);
+    void checkReportTimestamp(std::string_view data); // "REPORTTS  "
+    void viewReport(std::string_view data);           // "GETREPORT ": one page answer
+    void btnMorePagesClick();
+    void saveReportFile(std::string_view frame, TransferKind kind); // "REPORTFILE", "REPCONFILE"
+
+    // --- the page view ---
+    void viewPage(std::string_view data); // "GETPAGE   "
+    void showPage(int page);
+    void showPageFromViewer(int page);
+    void btnFirstPageClick();
+    void btnPrevPageClick();
+    void btnNextPageClick();
+    void btnLastPageClick();
+    // The typed page number of edtSelPage and "get".
+    void btnGetSelPageClick(std::string_view typed);
+    void btnMarkPrintClick();
+    bool isPagePrintListEmpty() const;
+    int countPagePrintListEntries() const;
+    bool isPageMarked(int page) const;
+    void sbWhiteClick();
+    void sbGrayClick();
+    void BitBtn1Click(); // list font one larger
+    void BitBtn2Click(); // one smaller
+
+    // Empties the viewer (logoff, company change, passive mode, a new search).
+    void clearReports();
+
+    // --- what the views and later features read ---
+    const LineStore& store() const { return store_; }
+    const PageContent& page() const { return page_; }
+    const ViewerControls& controls() const { return controls_; }
+    int totalPages() const { return totalPages_; }
+    int lastPageLoaded() const { return lastPageLoaded_; }
+    int currentPage() const { return currentPage_; }
+    bool pageArrived() const { return pageArrived_; }
+    void clearPageArrived() { pageArrived_ = false; }
+    bool markedUp() const { return markedUp_; }
+    const std::string& header() const { return header_; }
+    std::int64_t lineCount() const { return lineCount_; }
+    int pagesRequested() const { return pagesRequested_; }
+    int batchesRequested() const { return batchesRequested_; }
+    const std::string& reportPage() const { return current_.reportPage; }
+    const std::string& orderNr10() const { return current_.orderNr10; }
+    const std::string& reportNr10() const { return current_.reportNr10; }
+    const std::string& taskName() const { return current_.taskName; }
+    const std::string& orientation() const { return current_.orientation; }
+    const std::string& reportShortName() const { return current_.reportShortName; }
+    bool fileWorkBusy() const { return jobs_.busy(); }
+    const ReportCache& cache() const { return cache_; }
+
+private:
+    // The report being opened, as getReport took it from the list row.
+    struct Current {
+        browse::ReportRequest request;
+        std::string reportPage; // the list's page: "tsFolderView" ...
+        std::string viewCode;   // the same as "FV", "DV", "NV", "SR", "FA"
+        std::string reportNr10, orderNr10;
+        int reportRow = 0;
+        std::string reportShortName;
+        std::string taskName;
+        std::string orientation;
+        std::int64_t listedPageCount = 0;
+        bool iconClicked = false;
+        bool openExternally = false;
+        bool makePdf = false;
+    };
+    // The numbers a browsing page keeps of its selection (its hidden labels).
+    struct Selection {
+        std::string reportNr10, orderNr10;
+        int row = 0;
+    };
+    // One file transfer of each kind.
+    struct Transfer {
+        bool active = false;
+        std::string fileName;
+        std::string orderNr;
+        std::string header;
+        std::vector<std::string> blocks;
+        std::uint64_t opening = 0;
+    };
+
+    void sendReportRequest(std::int64_t firstPage, std::int64_t count);
+    void showWait();
+    void resetForIconMode();
+    void openCached(const std::string& header);
+    void openConverted();
+    void startReading();
+    void takeReport(CachedReport& report);
+    void appendPageLines(const PageChunk& chunk, bool& added);
+    void followUp();
+    void setActPage(int page);
+    void pushControls();
+    void log(const std::string& line);
+    Transfer& transfer(TransferKind kind) {
+        return kind == TransferKind::Report ? reportTransfer_ : convertTransfer_;
+    }
+    ViewerView& view() { return *view_; }
+    browse::WaitView& wait() { return *wait_; }
+
+    net::CommandSender& sender_;
+    SettingsStore& settings_;
+    core::Host& host_;
+    browse::SessionState& session_;
+    Config config_;
+    ReportCache cache_;
+    ArchiveJobs jobs_;
+    ViewerView* view_;
+    browse::WaitView* wait_;
+    HandOff handOff_;
+
+    Current current_;
+    std::map<std::string, Selection> selections_;
+    std::optional<Current> timestampPending_;
+    std::uint64_t opening_ = 0;
+    Transfer reportTransfer_;
+    Transfer convertTransfer_;
+
+    LineStore store_;
+    PageContent page_;
+    ViewerControls controls_;
+    std::string header_;
+    bool markedUp_ = false;
+    int totalPages_ = 0;
+    int lastPageLoaded_ = 0;
+    std::int64_t lineCount_ = 0;
+    int pagesSinceRequest_ = 0;
+    int batchesRequested_ = 0;
+    int pagesRequested_ = 0;
+    bool pageTableFullLogged_ = false;
+    int currentPage_ = 1;
+    bool pageArrived_ = false;
+    std::vector<std::uint8_t> pagePrintMarks_;
+};
+
+} // namespace rr::viewer

@@ -1,0 +1,252 @@
+// The viewer with its real pages against the simulator over loopback: a report of the demo data is
+// opened (through the viewer, as a report-list click hands it over), read online in batches or as
+// a file into the cache, and paged through with the page view's buttons and keys. Every wait polls
+// the Qt loop until a condition holds or a generous time-out passes.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveSim.h"
+#include "GuiApplication.h"
+#include "app/ClientCore.h"
+#include "app/ProgramStart.h"
+#include "support/AppTempHome.h"
+#include "support/FakeTokenStore.h"
+#include "ui/ClientApp.h"
+#include "ui/TForm1.h"
+#include "ui/TFormLogin.h"
+#include "ui/viewer/ReportGrid.h"
+#include "viewer/Viewer.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+std::filesystem::path demoData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+class SharedTokenStore : public TokenStore {
+public:
+    explicit SharedTokenStore(test::FakeTokenStore& store) : store_(store) {}
+    std::string readToken(int instance) override { return store_.readToken(instance); }
+    void writeToken(std::string_view token, int instance) override { store_.writeToken(token, instance); }
+    void clear() override { store_.clear(); }
+
+private:
+    test::FakeTokenStore& store_;
+};
+
+// The program with its windows, logged in as DEMO.
+class Client {
+public:
+    Client(const std::filesystem::path& home, const std::string& server, test::FakeTokenStore& tokens) {
+        const auto programFile = home / "bin" / "riroridi";
+        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
+        start_ = app::ProgramStart::prepare({"--server", server}, home, programFile);
+        startupSettings_ = std::move(start_.settings);
+        start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
+        app::ClientPlatform config;
+        config.tokenStore = std::make_unique<SharedTokenStore>(tokens);
+        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
+        config.wait = [](int) {};
+        config.quit = [](int) {};
+        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
+        app_->start();
+    }
+
+    bool logIn() {
+        auto& login = *app_->form().loginForm();
+        if (!waitFor([&] { return login.isVisible(); })) return false;
+        auto* user = login.findChild<QLineEdit*>("edtUserid");
+        auto* password = login.findChild<QLineEdit*>("edtPassword");
+        QTest::keyClicks(user, "DEMO");
+        QTest::keyClicks(password, "demo");
+        QTest::keyClick(password, Qt::Key_Return);
+        return waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; });
+    }
+
+    template <class T> T* child(const char* name) {
+        T* w = app_->form().findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    viewer::Viewer& viewer() { return *app_->core().feature<viewer::Viewer>(); }
+    ui::ReportGrid* sgList() { return child<ui::ReportGrid>("sgList"); }
+    ui::ReportGrid* sgPage() { return child<ui::ReportGrid>("sgPage"); }
+    QString pageText(std::size_t row) { return QString::fromStdString(viewer().page().displayText(row)); }
+    QString actPage() { return child<QLineEdit>("edtActPage")->text(); }
+    QTabWidget* tabs() { return child<QTabWidget>("PageControl1"); }
+    const std::filesystem::path& tempFolder() { return app_->core().paths().tempFolder; }
+
+private:
+    app::ProgramStart start_;
+    std::unique_ptr<app::IniSettings> startupSettings_;
+    std::unique_ptr<ui::ClientApp> app_;
+};
+
+class ViewerSim : public ::testing::Test {
+protected:
+    void startSim(std::int64_t fileAbovePages) {
+        test::guiApp();
+        std::vector<std::string> problems;
+        sim::SimOptions o;
+        o.reports.fileAbovePages = fileAbovePages;
+        o.reports.fileBlockBytes = 4096; // many blocks, as a large report has
+        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems), o);
+        sim_->start();
+        client_ = std::make_unique<Client>(home_.path(), sim_->address(), tokens_);
+        ASSERT_TRUE(client_->logIn());
+    }
+
+    // The row of the report list that names the demo's customer ledger (250 pages).
+    browse::ReportRequest ledgerRow() {
+        const sim::SimReportFile* f =
+            sim_->reportProtocol().reports().findByFileName("customer-ledger-2024.txt");
+        EXPECT_NE(f, nullptr);
+        browse::ReportRequest r;
+        r.page = "tsFolderView";
+        r.viewCode = "FV";
+        r.row = 1;
+        r.reportNr = f->reportNr;
+        r.orderNr = f->orderNr;
+        r.reportName = "Customer ledger 2024";
+        r.listedPageCount = 250;
+        r.pageCount = "250";
+        r.taskName = "FIN";
+        r.orientation = "P";
+        r.company = "001";
+        return r;
+    }
+
+    std::size_t received(std::string_view sub) const {
+        std::size_t n = 0;
+        for (const auto& f : sim_->received())
+            if (f.word == "RIRORIDI" && f.sub == sub) ++n;
+        return n;
+    }
+
+    test::AppTempHome home_;
+    test::FakeTokenStore tokens_;
+    std::unique_ptr<sim::ArchiveSim> sim_;
+    std::unique_ptr<Client> client_;
+};
+
+TEST_F(ViewerSim, ReportReadOnlineIsPagedThrough) {
+    startSim(1000);
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow());
+    // Ten batches of ten pages come by themselves; then "more pages" is offered.
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 100; }));
+    auto* more = c.child<QPushButton>("btnMorePages");
+    ASSERT_TRUE(waitFor([&] { return more->isEnabled(); }));
+    EXPECT_EQ(received("GETREPORT"), 10u);
+    EXPECT_EQ(c.child<QLabel>("lblPageMaxShow")->text(), "100");
+    EXPECT_EQ(c.child<QLabel>("lblPageCount")->text(), "250");
+    EXPECT_EQ(c.tabs()->currentWidget()->objectName(), "tsViewer");
+    EXPECT_GT(c.sgList()->rowCount(), 2000u);
+
+    // The page view, paged with its buttons and keys.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
+    EXPECT_EQ(c.actPage(), "1");
+    EXPECT_TRUE(c.pageText(0).contains("CUSTOMER LEDGER 2024")) << c.pageText(0).toStdString();
+    EXPECT_TRUE(c.pageText(0).endsWith("Page    1"));
+    QTest::mouseClick(c.child<QPushButton>("btnNextPage"), Qt::LeftButton);
+    EXPECT_EQ(c.actPage(), "2");
+    EXPECT_TRUE(c.pageText(0).endsWith("Page    2"));
+    EXPECT_FALSE(c.child<QPushButton>("btnFirstPage")->isHidden());
+    c.sgPage()->setFocus();
+    QTest::keyClick(c.sgPage(), Qt::Key_PageDown);
+    EXPECT_EQ(c.actPage(), "3");
+    QTest::keyClick(c.sgPage(), Qt::Key_PageUp);
+    EXPECT_EQ(c.actPage(), "2");
+
+    // ">>" asks the server for page 250, which the list does not hold.
+    QTest::mouseClick(c.child<QPushButton>("btnLastPage"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return c.actPage() == "250"; }));
+    EXPECT_TRUE(c.pageText(0).endsWith("Page  250"));
+    EXPECT_EQ(received("GETPAGE"), 1u);
+    EXPECT_FALSE(c.child<QPushButton>("btnNextPage")->isEnabled());
+
+    // A typed page number: letters are dropped, the number goes to the page.
+    auto* sel = c.child<QLineEdit>("edtSelPage");
+    QTest::keyClicks(sel, "4x2");
+    EXPECT_EQ(sel->text(), "42");
+    QTest::keyClick(sel, Qt::Key_Return);
+    EXPECT_EQ(c.actPage(), "42");
+    EXPECT_TRUE(c.pageText(0).endsWith("Page   42"));
+
+    // Typed into the grid: "go to page" 7.
+    c.sgPage()->setFocus();
+    QTest::keyClicks(c.sgPage(), "7");
+    EXPECT_EQ(c.sgPage()->typedPage(), "7");
+    QTest::keyClick(c.sgPage(), Qt::Key_Return);
+    EXPECT_EQ(c.actPage(), "7");
+
+    // Marked for printing: the green strip shows on the marked page only.
+    auto* mark = c.child<QPushButton>("btnMarkPrint");
+    auto* strip = c.child<QWidget>("panelMarkedPrint");
+    QTest::mouseClick(mark, Qt::LeftButton);
+    EXPECT_TRUE(strip->isVisible());
+    QTest::mouseClick(c.child<QPushButton>("btnNextPage"), Qt::LeftButton);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(c.viewer().countPagePrintListEntries(), 1);
+
+    // "more pages" fetches the next batches.
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 200; }));
+}
+
+TEST_F(ViewerSim, LargeReportComesAsAFileAndOpensFromTheCacheNextTime) {
+    startSim(100); // the ledger's 250 pages go as a file
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow());
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 250 && c.sgList()->isVisible(); }));
+    EXPECT_EQ(c.child<QLabel>("lblPageCount")->text(), "250");
+    const std::string order = ledgerRow().orderNr;
+    EXPECT_TRUE(std::filesystem::exists(c.tempFolder() / ("report" + order + "-unzip.txt")));
+    EXPECT_TRUE(std::filesystem::exists(c.tempFolder() / ("report" + order + "-unzip.prefix")));
+    EXPECT_FALSE(std::filesystem::exists(c.tempFolder() / ("rptArchive" + order + ".gz")));
+    EXPECT_EQ(c.sgList()->rowCount(), 6000u + 249u); // lines and the page-break rows
+
+    // Every page is in the list: the page view pages without asking the server.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
+    QTest::mouseClick(c.child<QPushButton>("btnLastPage"), Qt::LeftButton);
+    EXPECT_EQ(c.actPage(), "250");
+    EXPECT_TRUE(c.pageText(0).endsWith("Page  250"));
+    EXPECT_EQ(received("GETPAGE"), 0u);
+
+    // Opened again: the time stamp says the copy is current; no pages are asked for.
+    const std::size_t asked = received("GETREPORT");
+    c.viewer().openReport(ledgerRow());
+    ASSERT_TRUE(waitFor([&] { return received("REPORTTS") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !c.viewer().fileWorkBusy() && c.viewer().lastPageLoaded() == 250; }));
+    EXPECT_EQ(received("GETREPORT"), asked);
+
+    // The list view's keys: a screen down, and to the end.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
+    c.sgList()->setFocus();
+    const std::size_t top = c.sgList()->topRow();
+    QTest::keyClick(c.sgList(), Qt::Key_PageDown);
+    EXPECT_EQ(c.sgList()->topRow(), top + c.sgList()->visibleRows());
+    QTest::keyClick(c.sgList(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(c.sgList()->selectedRow(), static_cast<std::ptrdiff_t>(c.sgList()->rowCount() - 1));
+}
+
+} // namespace
