@@ -183,17 +183,31 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     EXPECT_TRUE(grid->isColumnHidden(7));
     EXPECT_FALSE(grid->isColumnHidden(10));
 
-    // The filter narrows the rows; a click on a name opens the report (recorded: no viewer yet).
+    // The filter narrows the rows; a click on a name opens the report in the viewer, which asks
+    // the simulator for its pages.
     QTest::keyClicks(child<QLineEdit>("edtFilterFolder"), "04.2024");
     ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 30; }));
     EXPECT_EQ(cell(grid, 0, 3), "Daily sales 30.04.2024");
     grid->scrollToTop();
+    from = sim.frameCount();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(0, 3)).center());
-    const auto* lists = client->core().feature<browse::ReportLists>();
-    ASSERT_EQ(lists->recordedRequests().size(), 1u);
-    EXPECT_EQ(lists->recordedRequests()[0].reportName, "Daily sales 30.04.2024");
-    EXPECT_EQ(lists->recordedRequests()[0].mode, browse::OpenMode::Viewer);
+    const auto opened = sim.waitForFrame(
+        [](const sim::SimFrame& f) {
+            return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
+                   (f.sub == "GETREPORT" || f.sub == "REPORTTS");
+        },
+        kWait, from);
+    EXPECT_TRUE(opened.has_value());
+    // The simulator knows the listed report by its list's numbers and answers with its pages.
+    EXPECT_TRUE(sim.waitForFrame(
+                       [](const sim::SimFrame& f) {
+                           return f.direction == sim::SimDirection::Sent && f.word == "RIRORIDI" &&
+                                  f.sub == "GETREPORT";
+                       },
+                       kWait, from)
+                    .has_value());
+    EXPECT_TRUE(client->core().feature<browse::ReportLists>()->recordedRequests().empty());
     // "Published" sorts: oldest first, then newest first.
     child<QLineEdit>("edtFilterFolder")->clear();
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -225,7 +239,7 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     EXPECT_EQ(nameTree->currentIndex().data().toString(), "001 SAL Sales per item");
     from = sim.frameCount();
     QTest::keyClick(nameTree, Qt::Key_Return);
-    EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsName"), 9),
+    EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsName"), 10),
               "RIRORIDI  GETREPLISTDEMO            00100201N001");
     EXPECT_EQ(child<QLabel>("lblNameViewOrientation")->text(), "L");
 }

@@ -10,6 +10,23 @@ namespace rr::sim {
 ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log)
     : data_(data), tokens_(tokens), settings_(std::move(settings)), log_(std::move(log)) {
     SimReports reports = SimReports::scan(data_.folder);
+    // The reports the folder lists name are served under the numbers the lists give them, so that
+    // a report picked in a list opens; a file listed twice is served under each number.
+    for (const SimReport& listed : data_.archive.reports()) {
+        if (listed.file.empty() || reports.find(listed.orderNr) != nullptr) continue;
+        const SimFolder& folder = data_.archive.folders()[listed.folder];
+        SimReportFile rf;
+        rf.company = folder.company;
+        rf.folder = folder.dir;
+        rf.file = listed.file;
+        rf.reportNr = listed.reportNr;
+        rf.orderNr = listed.orderNr;
+        std::error_code ec;
+        const auto csv = data_.folder / "converted" / folder.company / folder.dir /
+                         listed.file.filename().replace_extension(".csv");
+        if (std::filesystem::is_regular_file(csv, ec)) rf.converted = csv;
+        reports.add(std::move(rf));
+    }
     for (auto& r : settings_.extraReports)
         reports.add(r);
     reports_ = std::make_unique<ReportProtocol>(std::move(reports), settings_.reports, log_);

@@ -57,6 +57,7 @@ public:
 
     const std::vector<SimFolder>& folders() const { return folders_; }
     std::size_t reportCount() const { return reports_.size(); }
+    const std::vector<SimReport>& reports() const { return reports_; }
 
     // The records of a folder answer for view "F", "D" or "N" over the companies allowed: the
     // folder view by group, id and company; the name view by id and company; the date view one

@@ -135,7 +135,7 @@ TEST_F(SimBrowse, FolderViewOfTheDemoCompanyByGroupAndId) {
     EXPECT_EQ(fin.group, "\xD8konomi"); // Windows-1252
     EXPECT_EQ(fin.id, "FIN   ");
     EXPECT_EQ(fin.name, "Finance reports");
-    EXPECT_EQ(fin.reports, "00011");
+    EXPECT_EQ(fin.reports, "00013");
     EXPECT_EQ(fin.company, "001");
     EXPECT_EQ(fin.orientation, "P");
     EXPECT_EQ(s.records[3].id + s.records[3].reports, "PAY   00000"); // a folder without reports
