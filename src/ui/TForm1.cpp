@@ -11,10 +11,12 @@
 #include "app/StatusPrinter.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
+#include "sheet/Spreadsheet.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/session/SessionBar.h"
+#include "ui/sheet/SpreadsheetPage.h"
 
 namespace rr::ui {
 
@@ -42,6 +44,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* sheet = core.feature<sheet::Spreadsheet>()) installPage(new SpreadsheetPage(*sheet));
 }
 
 void TForm1::setSession(browse::Session* session) {
