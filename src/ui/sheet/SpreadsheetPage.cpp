@@ -125,7 +125,10 @@ void SpreadsheetPage::applyPageVisible() {
 bool SpreadsheetPage::event(QEvent* e) {
     const bool r = QWidget::event(e);
     // Installed in the main window's tab control: the tab shows only with a converted report.
-    if (e->type() == QEvent::ParentChange) applyPageVisible();
+    // The tab exists only once the tab control has finished inserting the page.
+    if (e->type() == QEvent::ParentChange)
+        QMetaObject::invokeMethod(
+            this, [this] { applyPageVisible(); }, Qt::QueuedConnection);
     return r;
 }
 
