@@ -2,6 +2,7 @@
 
 #include "SecureRandom.h"
 #include "ServerPayloads.h"
+#include "SimConvertedReport.h"
 #include "WireText.h"
 
 namespace rr::sim {
@@ -43,6 +44,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         autologin(c, f);
     } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
         logoff(c);
+    } else if (w == "RIRORIDI" && f.sub == "GETREPCONV") {
+        SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
     } else if (w == "DISCONNECT") {
         log_(c, "client asked to disconnect");
         c.close();
