@@ -1,6 +1,7 @@
 // Every workbook the spreadsheet page writes, read back by readers that share no code with it:
-// openpyxl for .xlsx, LibreOffice (one headless run that converts the .ods and the legacy .xls to
-// .xlsx) for the others. Skipped with a message when a reader is not installed.
+// openpyxl for .xlsx, xlrd for .xls, and LibreOffice for the .ods: the one headless LibreOffice run
+// of the test is the converter's own, which is given the saved .ods to convert to .xls as well.
+// Skipped with a message when a reader is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,28 @@ with open(sys.argv[2], 'w', encoding='utf-8') as out:
             out.write('width|%s|%d\n' % (k, int(d.width)))
 )";
 
+// The same lines for .xls (xlrd): coordinate|type|value.
+constexpr const char* kDumpXls = R"(import sys, xlrd
+wb = xlrd.open_workbook(sys.argv[1])
+ws = wb.sheet_by_index(0)
+def col(c):
+    s = ''
+    c += 1
+    while c:
+        c, r = divmod(c - 1, 26)
+        s = chr(65 + r) + s
+    return s
+with open(sys.argv[2], 'w', encoding='utf-8') as out:
+    out.write('sheet|' + ws.name + '\n')
+    for r in range(ws.nrows):
+        for c in range(ws.ncols):
+            cell = ws.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                out.write('%s%d|s|%r\n' % (col(c), r + 1, cell.value))
+            elif cell.ctype == xlrd.XL_CELL_NUMBER:
+                out.write('%s%d|n|%g\n' % (col(c), r + 1, cell.value))
+)";
+
 std::filesystem::path python() {
     // Debian's interpreter, where python3-openpyxl is installed.
     for (const char* p : {"/usr/bin/python3", "/usr/local/bin/python3"})
@@ -56,11 +79,27 @@ protected:
                             "(scripts/install-deps installs it)";
         script = h.folders.tempFolder / "dump.py";
         std::ofstream(script) << kDump;
+        scriptXls = h.folders.tempFolder / "dump-xls.py";
+        std::ofstream(scriptXls) << kDumpXls;
         SpreadsheetOptions o;
         o.program.start = [](const std::filesystem::path&, const std::vector<std::string>&) { return true; };
         o.program.findOnPath = [](std::string_view) { return std::filesystem::path("/usr/bin/xdg-open"); };
         o.program.wait = [](int) {};
         o.program.processes = ProcessTable(h.folders.tempFolder / "no-proc");
+        // The converter's run also converts the files the test adds, into a folder of the test.
+        o.converterRunner = [this](std::vector<std::string> argv, int timeoutMs) {
+            const auto outDir = std::find(argv.begin(), argv.end(), "--outdir");
+            const std::filesystem::path dir = outDir != argv.end() ? *(outDir + 1) : std::string();
+            for (const auto& f : alsoConvert)
+                argv.push_back(f.string());
+            const int rc = ExternalPrograms::runAndWait(argv, timeoutMs);
+            for (const auto& f : alsoConvert) {
+                std::error_code ec;
+                std::filesystem::copy_file(dir / f.filename().replace_extension(".xls"),
+                                           h.folders.userFolder / f.filename().replace_extension(".xls"), ec);
+            }
+            return rc;
+        };
         sheet = &h.add(std::make_unique<Spreadsheet>(h.context(), nullptr, std::move(o)));
 
         const std::string defs = std::string("004") + "N2010" + "05Bel\xF8p" + "A0010" + "04Navn" + "D0010" +
@@ -77,12 +116,13 @@ protected:
                                         {"0000000042", "Salg", false}));
     }
 
-    std::set<std::string> dump(const std::filesystem::path& xlsx) {
-        const auto out = h.folders.tempFolder / (xlsx.filename().string() + ".dump");
-        EXPECT_EQ(
-            ExternalPrograms::runAndWait({py.string(), script.string(), xlsx.string(), out.string()}, 60000),
-            0)
-            << "openpyxl cannot read " << xlsx;
+    std::set<std::string> dump(const std::filesystem::path& file) {
+        const bool xls = file.extension() == ".xls";
+        const auto out = h.folders.tempFolder / (file.filename().string() + ".dump");
+        EXPECT_EQ(ExternalPrograms::runAndWait(
+                      {py.string(), (xls ? scriptXls : script).string(), file.string(), out.string()}, 60000),
+                  0)
+            << (xls ? "xlrd" : "openpyxl") << " cannot read " << file;
         std::set<std::string> lines;
         std::istringstream in(readFileBytes(out));
         for (std::string l; std::getline(in, l);)
@@ -107,6 +147,8 @@ protected:
     test::FeatureHarness h;
     std::filesystem::path py;
     std::filesystem::path script;
+    std::filesystem::path scriptXls;
+    std::vector<std::filesystem::path> alsoConvert;
     Spreadsheet* sheet = nullptr;
 };
 
@@ -163,32 +205,22 @@ TEST_F(WorkbookReadBackTest, SavedXlsxOdsAndLegacyXlsReadBack) {
 
     const auto ods = h.folders.userFolder / "grid-ods.ods";
     ASSERT_TRUE(sheet->FileSaveAs1Accept(ods, 5));
-
-    const auto soffice = ExternalPrograms::findOnPath("soffice");
-    if (soffice.empty())
+    if (ExternalPrograms::findOnPath("soffice").empty())
         GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed: the .ods and legacy .xls files cannot be read back "
-               "(scripts/install-deps installs libreoffice-calc-nogui)";
+            << "LibreOffice (soffice) is not installed: legacy .xls cannot be written and the .ods cannot be "
+               "read back (scripts/install-deps installs libreoffice-calc-nogui)";
+    if (ExternalPrograms::runAndWait({py.string(), "-c", "import xlrd"}, 30000) != 0)
+        GTEST_SKIP() << "python3-xlrd is not installed: the .xls files cannot be read back";
+    // One LibreOffice run: the legacy save, which converts the saved .ods to .xls along with it.
+    alsoConvert = {ods};
     const auto xls = h.folders.userFolder / "grid-xls.xls";
     ASSERT_TRUE(sheet->FileSaveAs1Accept(xls, 2)) << (h.host.notices.empty() ? "" : h.host.notices.back());
-
-    // One LibreOffice run reads both back, with the profile the converter made.
-    const auto out = h.folders.tempFolder / "readback";
-    std::filesystem::create_directories(out);
-    ASSERT_EQ(
-        ExternalPrograms::runAndWait(
-            {soffice.string(),
-             "-env:UserInstallation=" + ExternalPrograms::fileUrl(h.folders.tempFolder / "soffice-profile"),
-             "--headless", "--norestore", "--convert-to", "xlsx", "--outdir", out.string(), ods.string(),
-             xls.string()},
-            120000),
-        0);
     const std::initializer_list<std::string> values = {
         "A1|s|'Beløp'", "A2|n|12.5", "B2|s|'Kåre Olsen med langt navn'", "A3|n|1250", "A4|s|'abc'",
         "A5|n|5",       "B5|s|'Ø'",
     };
-    expectLines(dump(out / "grid-ods.xlsx"), values, "saved .ods");
-    expectLines(dump(out / "grid-xls.xlsx"), values, "saved legacy .xls");
+    expectLines(dump(xls), values, "saved legacy .xls");
+    expectLines(dump(h.folders.userFolder / "grid-ods.xls"), values, "saved .ods, read by LibreOffice");
 }
 
 } // namespace
