@@ -29,7 +29,9 @@ TEST(SimConverted, AnswersAConvertedReportInChunksAfterTheLogin) {
         const std::string t = r.text();
         ASSERT_TRUE(t.starts_with("RIRORIDI  GETREPCONV")) << t;
         flags.push_back(t.substr(20, 1));
-        if (i == 0) EXPECT_EQ(t.substr(20, 13), "S00000120;006");
+        if (i == 0) {
+            EXPECT_EQ(t.substr(20, 13), "S00000120;006");
+        }
     }
     EXPECT_EQ(flags, (std::vector<std::string>{"S", "N", "N", "N", "E"}));
     sim.stop();
