@@ -76,6 +76,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     folders_.fontsFolder = paths_.fontsFolder;
 
     queue_ = std::make_unique<net::TProcessMessagesThread>(sink_, true, nullptr, clock_);
+    queue_->setLogLine([this](const std::string& line) { exceptLog(line); });
     net::Dispatcher::Links links;
     links.mainConnected = [this] { return supervisor_ && supervisor_->mainConnected(); };
     links.disconnectMain = [this] {
@@ -86,10 +87,12 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     net::ConnectionFactory factory = std::move(platform_.connectionFactory);
     if (!factory) {
         factory = [this](const std::string& host, int port, net::ConnectionType type, int generation) {
+            net::TcpThreadOptions options;
+            options.keyMask = keyMask_;
             return net::makeTcpConnection(
                 host, port, type, generation, *queue_, sink_, link_, clock_,
                 [this](std::string line) { exceptLog(line); },
-                [this](std::string line) { exceptionLog_.threadError(line); });
+                [this](std::string line) { exceptionLog_.threadError(line); }, std::move(options));
         };
     }
     supervisor_ = std::make_unique<net::Supervisor>(

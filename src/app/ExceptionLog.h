@@ -1,10 +1,13 @@
 // The exception log and the print thread's error log: timestamped lines in the logging folder,
-// one open/append/close per line, written from any thread. Every text passes LogRedaction first.
+// one open/append/close per line, written from any thread. Every text passes LogRedaction first,
+// then escapeControls: text from the server cannot forge a line of its own.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/SettingsStore.h"
 #include "common/Trace.h"
@@ -22,6 +25,9 @@ public:
 
     // appendLogLine on the exception log.
     void ExceptLog(std::string_view text) const;
+    // One entry of several lines (a backtrace): each line followed by a carriage return and a
+    // line feed.
+    void ExceptLogEntry(const std::vector<std::string>& lines) const;
     // appendLogLine on threadError.log.
     void threadError(std::string_view text) const;
     // The trace ring's lines, one log line each (the format of writeTraceLog).

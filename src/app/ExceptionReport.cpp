@@ -52,13 +52,13 @@ ExceptionReport::Outcome ExceptionReport::AppException(const ExceptionDetails& e
     log_.ExceptLog("***ERROR " + getProgName() + ", " + c.userId + ", " + c.computerName +
                    " *** Errortype: " + message);
     if (e.ioError) {
-        log_.ExceptLog(asEntry(stack_(kMaxFrames)));
+        log_.ExceptLogEntry(stack_(kMaxFrames));
         return Outcome::IoErrorLogged;
     }
     log_.ExceptLog("exception: " + c.userId + ", " + c.company + ", " + c.computerName + " (" + c.version +
                    ")");
     log_.ExceptLog("");
-    log_.ExceptLog(asEntry(stack_(kMaxFrames)));
+    log_.ExceptLogEntry(stack_(kMaxFrames));
     log_.ExceptLog("");
     log_.writeTraceLog(ring_);
     wait_(kRestartWaitMs);

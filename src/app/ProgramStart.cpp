@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/MachineFacts.h"
 #include "common/Process.h"
+#include "common/Text.h"
 
 namespace rr::app {
 
@@ -20,9 +21,9 @@ ProgramStart ProgramStart::prepare(const std::vector<std::string>& args, std::fi
     if (programFile.empty()) programFile = InstanceCounter::ownProgramFile();
     auto counter = std::make_shared<InstanceCounter>(programFile);
     const std::string user = getUserName();
+    // The base folder is made by the start-up's folder step: "-v" writes the version file beside
+    // the program and touches nothing else.
     const Paths paths = Paths::derive(home, programFile, user);
-    std::error_code ec;
-    std::filesystem::create_directories(paths.baseFolder, ec);
 
     ProgramStart p;
     p.settings = std::make_unique<IniSettings>(paths.settingsFile, [counter] { return counter->count(); });
@@ -50,7 +51,7 @@ int ProgramStart::exitCodeBeforeRun() const {
         return 0;
     case Startup::Outcome::BadArguments:
         for (const auto& e : startup->options().errors)
-            std::fprintf(stderr, "riroridi: %s\n", e.c_str());
+            std::fprintf(stderr, "riroridi: %s\n", escapeControls(e).c_str());
         return 2;
     case Startup::Outcome::SelfUpdate:
         std::fputs("riroridi: the self-update takeover is not available in this version\n", stderr);

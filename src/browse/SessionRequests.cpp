@@ -1,5 +1,6 @@
 #include "browse/SessionRequests.h"
 
+#include "common/Charset.h"
 #include "common/Text.h"
 #include "net/CommandText.h"
 #include "net/LogCommands.h"
@@ -9,12 +10,14 @@ namespace rr::browse {
 using net::CommandBuilder;
 
 std::string loginRequest(std::string_view userId, std::string_view password, const ClientIdentity& id) {
+    // Every text field travels in the server character set, one byte per letter, so that a name
+    // with a Nordic letter keeps the fields behind it in place.
     return CommandBuilder("LOGIN")
         .raw("-V2")
-        .text(userId, 32)
-        .text(password, 64)
-        .text(id.computerName, 32)
-        .text(trim(id.userName), 32)
+        .bytes(toWindows1252(userId), 32)
+        .bytes(toWindows1252(password), 64)
+        .bytes(toWindows1252(id.computerName), 32)
+        .bytes(toWindows1252(trim(id.userName)), 32)
         .text(id.volumeSerial, 12)
         .str();
 }
@@ -22,8 +25,8 @@ std::string loginRequest(std::string_view userId, std::string_view password, con
 std::string autologinRequest(std::string_view token, const ClientIdentity& id) {
     return CommandBuilder("AUTOLOGIN")
         .text(token, 12)
-        .text(id.computerName, 32)
-        .text(id.userName, 32)
+        .bytes(toWindows1252(id.computerName), 32)
+        .bytes(toWindows1252(id.userName), 32)
         .text(id.volumeSerial, 12)
         .str();
 }

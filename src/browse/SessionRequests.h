@@ -8,6 +8,8 @@
 
 namespace rr::browse {
 
+// Texts are given in UTF-8; user id, password, computer and user name go out in Windows-1252,
+// padded by bytes.
 // "LOGIN     -V2", user id /32, password /64, computer /32, user name (trimmed) /32, serial /12: 185.
 std::string loginRequest(std::string_view userId, std::string_view password, const ClientIdentity& id);
 // "AUTOLOGIN ", token /12, computer /32, user name /32, serial /12: 98.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/Files.h"
+#include "common/Text.h"
 
 extern char** environ;
 
@@ -34,7 +35,7 @@ void reapLater(pid_t pid) {
 bool startExternalProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::filesystem::path& logFile) {
     auto fail = [&](const std::string& text) {
-        if (!logFile.empty()) appendLogLine(logFile, text);
+        if (!logFile.empty()) appendLogLine(logFile, escapeControls(text));
         return false;
     };
     try {

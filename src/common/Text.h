@@ -54,6 +54,14 @@ std::string formatThousands(std::string_view digits, bool normalise = false);
 std::string toHex(std::string_view bytes);
 void sortStrings(std::vector<std::string>& items, std::size_t count);
 
+// Every line the program writes to a terminal or a log passes through here: control characters
+// are written visibly, so that text from the server (a user id, a company name, an error text, a
+// file name) can neither start a line of its own nor steer the terminal. Newline, carriage return
+// and tab become "\\n", "\\r", "\\t"; the other bytes below 0x20 and 0x7F become "\\xHH" (escape:
+// "\\x1b"); the UTF-8 forms of the C1 controls (U+0080 to U+009F) become "\\u0080" to "\\u009f".
+// Everything else, backslashes included, stays as it is.
+std::string escapeControls(std::string_view text);
+
 // User name -> folder name: blank / \ $ £ @ ? become "-" (per UTF-8 character); a name of
 // only "." or ".." becomes "-" or "--".
 std::string safeName(std::string_view text);

@@ -53,7 +53,7 @@ std::vector<std::string> TraceRing::traceLines() const {
 
 void TraceRing::writeTraceLog(const std::filesystem::path& exceptionLog) const {
     for (const auto& l : traceLines())
-        appendLogLine(exceptionLog, l);
+        appendLogLine(exceptionLog, escapeControls(l)); // entries quote frames from the server
 }
 
 int TraceRing::currentSlot() const {

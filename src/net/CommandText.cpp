@@ -18,6 +18,13 @@ CommandBuilder& CommandBuilder::text(std::string_view value, int width) {
     return *this;
 }
 
+CommandBuilder& CommandBuilder::bytes(std::string_view value, int width) {
+    text_.append(value);
+    if (width > 0 && value.size() < static_cast<std::size_t>(width))
+        text_.append(static_cast<std::size_t>(width) - value.size(), ' ');
+    return *this;
+}
+
 CommandBuilder& CommandBuilder::number(std::int64_t value, int width) {
     text_ += zeroPad(value, width);
     return *this;

@@ -14,8 +14,10 @@ public:
     explicit CommandBuilder(std::string_view word);          // command word, padded to 10
     CommandBuilder& sub(std::string_view subWord);           // sub-word, padded to 10
     CommandBuilder& text(std::string_view value, int width); // padded (UTF-8 characters), never cut
-    CommandBuilder& number(std::int64_t value, int width);   // zero-filled
-    CommandBuilder& raw(std::string_view bytes);             // as it is
+    // A single-byte text (Windows-1252) padded by bytes, never cut.
+    CommandBuilder& bytes(std::string_view value, int width);
+    CommandBuilder& number(std::int64_t value, int width); // zero-filled
+    CommandBuilder& raw(std::string_view bytes);           // as it is
     const std::string& str() const& { return text_; }
     std::string str() && { return std::move(text_); }
     std::size_t size() const { return text_.size(); }

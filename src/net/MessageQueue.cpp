@@ -4,14 +4,17 @@
 #include <bit>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 #include "common/Text.h"
+#include "common/Trace.h"
 #include "net/ConnectionLink.h"
 
 namespace rr::net {
 
 namespace {
 
+constexpr const char* kTraceFile = "process-message";
 constexpr std::array<int, 12> kPassOrder{0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 2, 3};
 constexpr int kPollBusyMs = 75;
 constexpr int kPollIdleMs = 250;
@@ -56,7 +59,25 @@ TProcessMessagesThread::~TProcessMessagesThread() {
     stop();
 }
 
+std::int64_t TProcessMessagesThread::framesLost() const {
+    std::lock_guard l(mutex_);
+    return lostTotal_;
+}
+
 void TProcessMessagesThread::stop() {
+    std::int64_t lostTotal = 0, lostInRow = 0;
+    {
+        std::lock_guard l(mutex_);
+        if (!lossReported_) { // stop() runs at the end and again in the destructor: reported once
+            lostTotal = lostTotal_;
+            lostInRow = lostInRow_;
+            lossReported_ = true;
+        }
+    }
+    if (lostTotal > 0 && log_)
+        log_("message table full: " + std::to_string(lostTotal) + " frame(s) lost in all" +
+             (lostInRow > 0 ? ", the last " + std::to_string(lostInRow) + " while the table is still full"
+                            : std::string()));
     {
         std::lock_guard l(sleepMutex_);
         running_.store(false);
@@ -128,10 +149,18 @@ int TProcessMessagesThread::addMessage(const char* bytes, std::size_t length, in
 
     int nr = 0;
     bool postNow = false;
+    std::int64_t lostBefore = 0; // frames lost in a row before this one was stored
+    std::int64_t lostInRow = 0;
     {
         std::lock_guard l(mutex_);
         ++sequence_;
         nr = lowestFreeRecord();
+        if (nr == 0) {
+            ++lostTotal_;
+            lostInRow = ++lostInRow_;
+        } else {
+            lostBefore = std::exchange(lostInRow_, 0);
+        }
         if (nr != 0) {
             auto& r = records_[static_cast<std::size_t>(nr)];
             setFree(nr, false);
@@ -157,10 +186,15 @@ int TProcessMessagesThread::addMessage(const char* bytes, std::size_t length, in
         }
     }
     if (nr == 0) {
+        RR_TRACE(kTraceFile, "no more free message records: frame lost");
         // The connection thread must not wait for the user: the notice is posted, not shown here.
-        sink_.post(Event{EvNotice, 0, 0, "no more free message records "});
+        // A burst that keeps the table full shows it once, not once per frame.
+        if (lostInRow == 1) sink_.post(Event{EvNotice, 0, 0, "no more free message records "});
         return 0;
     }
+    if (lostBefore > 0 && log_)
+        log_("message table full: " + std::to_string(lostBefore) +
+             " frame(s) lost until a record was free again");
     if (postNow) sink_.post(Event{EvProcessMessage, nr, static_cast<std::int64_t>(length), {}});
     return nr;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +61,13 @@ public:
 
     // Stores a copy of the frame. Returns the record number, or 0 when the frame was dropped
     // (no longer accepting, or the table is full).
+    // While the table stays full, the notice "no more free message records " is posted once, for
+    // the first frame lost; the frames lost in a row are logged when a record is free again.
     int addMessage(const char* bytes, std::size_t length, int code, std::string_view commandWord);
+    // Receives the lines about lost frames (the exception log). Set before frames arrive.
+    void setLogLine(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    // Frames lost to a full table since the start.
+    std::int64_t framesLost() const;
     void setPollInterval(int ms) { pollInterval_.store(ms, std::memory_order_relaxed); }
     int pollInterval() const { return pollInterval_.load(std::memory_order_relaxed); }
 
@@ -128,6 +135,12 @@ private:
     std::vector<Links> printLinks_;
     std::vector<std::uint64_t> freeBits_; // bit set: record is free
     std::vector<int> doneList_;           // records in state done, to be freed
+
+    // Frames lost to a full table: in all, and in the current run of lost frames.
+    std::int64_t lostTotal_ = 0;
+    std::int64_t lostInRow_ = 0;
+    bool lossReported_ = false;
+    std::function<void(const std::string&)> log_;
 
     std::atomic<TimePoint::rep> liveSign_{0};
     mutable std::mutex mutex_;

@@ -39,9 +39,11 @@ private:
 class TcpConnection final : public Connection {
 public:
     TcpConnection(const std::string& host, int port, ConnectionType type, int generation,
-                  TProcessMessagesThread& queue, EventSink& sink, ConnectionLink& link, const Clock& clock)
+                  TProcessMessagesThread& queue, EventSink& sink, ConnectionLink& link, const Clock& clock,
+                  TcpThreadOptions options)
         : sink_(sink, generation), generation_(generation),
-          thread_(std::make_unique<TTCPThread>(host, port, type, queue, sink_, link, clock)) {}
+          thread_(std::make_unique<TTCPThread>(host, port, type, queue, sink_, link, clock,
+                                               std::move(options))) {}
     ~TcpConnection() override { thread_.reset(); } // joins before the sink goes
     void sendData(std::string_view text, std::string_view key) override { thread_->sendData(text, key); }
     void setCkey(std::string key) override { thread_->setCkey(std::move(key)); }
@@ -68,8 +70,10 @@ std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port,
                                               int generation, TProcessMessagesThread& queue, EventSink& sink,
                                               ConnectionLink& link, const Clock& clock,
                                               std::function<void(std::string)> exceptLog,
-                                              std::function<void(std::string)> logLine) {
-    auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock);
+                                              std::function<void(std::string)> logLine,
+                                              TcpThreadOptions options) {
+    auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock,
+                                             std::move(options));
     c->setHooks(std::move(exceptLog), std::move(logLine));
     return c;
 }
@@ -138,23 +142,17 @@ void Supervisor::forgetMain() {
 }
 
 void Supervisor::applyNewServerIP() {
-    const std::string value = settings_.readSetting("newServerIP", SettingsStore::kRunningCount);
-    if (value.size() <= 15) return;
-    const std::string date = value.substr(0, 10);
-    // yyyy-mm-dd; a date that cannot be read leaves the list as it is.
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !isDigits(date.substr(0, 4)) ||
-        !isDigits(date.substr(5, 2)) || !isDigits(date.substr(8, 2))) {
-        say("newServerIP: unreadable date \"" + date + "\" ignored");
-        return;
-    }
+    const NewServerIP announced =
+        parseNewServerIP(settings_.readSetting("newServerIP", SettingsStore::kRunningCount));
+    // A date that cannot be read leaves the list as it is.
+    if (announced.kind == NewServerIP::Kind::UnreadableDate)
+        say("newServerIP: unreadable date \"" + announced.dateText + "\" ignored");
+    if (announced.kind != NewServerIP::Kind::Address) return;
     const DateTime today = toLocal(clock_.now());
-    const int due = static_cast<int>(toInt(date.substr(0, 4)) * 10000 + toInt(date.substr(5, 2)) * 100 +
-                                     toInt(date.substr(8, 2)));
-    if (due > today.year * 10000 + today.month * 100 + today.day) return;
-    const std::string host = trim(value.substr(10, 64));
-    if (host.empty()) return;
+    if (announced.dueDate > today.year * 10000 + today.month * 100 + today.day) return;
+    if (announced.host.empty()) return;
     for (auto& e : config_.serverList)
-        e.host = connectAttempts_ == 3 ? config_.firstHost : host;
+        e.host = connectAttempts_ == 3 ? config_.firstHost : announced.host;
 }
 
 void Supervisor::ztconnect() {

@@ -170,11 +170,13 @@ private:
 };
 
 // The program's connection: a connection thread whose events are stamped with its generation.
-// exceptLog receives the lines of the key check, logLine the thread's other problems.
+// exceptLog receives the lines of the key check, logLine the thread's other problems; options
+// carry the key-transport mask and the thread's waits.
 std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port, ConnectionType type,
                                               int generation, TProcessMessagesThread& queue, EventSink& sink,
                                               ConnectionLink& link, const Clock& clock,
                                               std::function<void(std::string)> exceptLog = {},
-                                              std::function<void(std::string)> logLine = {});
+                                              std::function<void(std::string)> logLine = {},
+                                              TcpThreadOptions options = {});
 
 } // namespace rr::net

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,14 +28,15 @@ constexpr const char* kTraceFile = "ztTCPcode";
 constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kYellow = rgb(255, 255, 0);
 constexpr Color kBlue = rgb(0, 0, 255);
-constexpr int kFirstTimeoutMs = 1000;
-constexpr int kLaterTimeoutMs = 2000;
 constexpr int kListenBacklog = 500;
 // The system would wait about two minutes for an unreachable server; supervision tries the next
 // server entry sooner.
 constexpr int kConnectTimeoutMs = 30000;
 constexpr std::size_t kMaxSockets = 64; // listening, connection and accepted sockets together
-constexpr int kAcceptedReadTimeoutS = 5;
+constexpr std::size_t kReadPiece = 64 * 1024;
+// Keys installed from key frames and not yet confirmed by their dispatch: a few at most, unless
+// key frames were lost on their way to the user-interface thread (a full message table).
+constexpr std::size_t kMaxUnconfirmedKeys = 16;
 constexpr int kMaxSendCalls = 100;
 constexpr auto kSendPause = std::chrono::milliseconds(25);
 constexpr std::size_t kMaxTraceText = 200;
@@ -45,7 +45,8 @@ constexpr int kEventArg = 10;
 // >0 bytes read, 0 orderly close, -1 failure.
 long recvSome(int fd, char* p, std::size_t n) {
     for (;;) {
-        const ssize_t r = ::recv(fd, p, n, 0);
+        // Never blocks: the socket was reported readable, and a wait belongs to the poll.
+        const ssize_t r = ::recv(fd, p, n, MSG_DONTWAIT);
         if (r < 0 && errno == EINTR) continue;
         return static_cast<long>(r);
     }
@@ -85,20 +86,13 @@ bool finishConnect(int fd, int wakeFd, const std::atomic<bool>& stopRequested) {
     }
 }
 
-// The connection has been reset by its peer (or is closed otherwise): nothing more can come.
-bool connectionReset(int fd) {
-    tcp_info info{};
-    socklen_t len = sizeof info;
-    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE;
-}
-
 } // namespace
 
 TTCPThread::TTCPThread(std::string host, int port, ConnectionType type, TProcessMessagesThread& queue,
-                       EventSink& sink, ConnectionLink& link, const Clock& clock)
+                       EventSink& sink, ConnectionLink& link, const Clock& clock, TcpThreadOptions options)
     : host_(std::move(host)), port_(port), type_(type), queue_(queue), sink_(sink), link_(link),
-      clock_(clock), eventBase_(type == ConnectionType::Main ? 0 : 100),
-      buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {
+      clock_(clock), eventBase_(type == ConnectionType::Main ? 0 : 100), options_(std::move(options)),
+      readBuffer_(std::make_unique<char[]>(kReadPiece)) {
     if (type_ == ConnectionType::Main) link_.setCurrentKey({});
     int p[2];
     if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -181,7 +175,25 @@ void TTCPThread::setCkey(std::string key) {
     // Serialised with the senders: a message is enciphered and its key recorded as currentKey
     // with one and the same key.
     std::lock_guard s(sendMutex_);
+    // The dispatch of a key frame this thread has installed already: that key, or a later one,
+    // is in force.
+    const auto own = std::find(keysFromFrames_.begin(), keysFromFrames_.end(), key);
+    if (own != keysFromFrames_.end()) {
+        keysFromFrames_.erase(keysFromFrames_.begin(), own + 1);
+        return;
+    }
+    keysFromFrames_.clear();
     if (type_ == ConnectionType::Main) link_.setCurrentKey(key);
+    setThreadKey(std::move(key));
+}
+
+void TTCPThread::installKeyFromFrame(std::string_view frame, bool masked) {
+    RR_TRACE(kTraceFile, "setCkey");
+    std::string key = masked ? keyFromSetCkey(frame, options_.keyMask) : keyFromSetNewCkey(frame);
+    std::lock_guard s(sendMutex_);
+    keysFromFrames_.push_back(key);
+    if (keysFromFrames_.size() > kMaxUnconfirmedKeys) keysFromFrames_.pop_front();
+    link_.setCurrentKey(key);
     setThreadKey(std::move(key));
 }
 
@@ -356,9 +368,25 @@ bool TTCPThread::openConnection() {
     return true;
 }
 
+int TTCPThread::waitTimeout(int loopTimeoutMs) const {
+    // While a frame waits for its missing bytes, the wait ends when its time is up.
+    std::chrono::steady_clock::time_point due = std::chrono::steady_clock::time_point::max();
+    const auto stall = std::chrono::milliseconds(options_.stallTimeoutMs);
+    if (connReading_.reader.inFrame()) due = connReading_.lastBytes + stall;
+    for (const auto& [fd, r] : inbound_)
+        if (r.reader.inFrame()) due = std::min(due, r.lastBytes + stall);
+    if (due == std::chrono::steady_clock::time_point::max()) return loopTimeoutMs;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left + 1, 0, loopTimeoutMs));
+}
+
 bool TTCPThread::receiveLoop() {
-    int timeoutMs = kFirstTimeoutMs;
+    int timeoutMs = options_.firstTimeoutMs;
     bool firstPass = true;
+    const auto now = std::chrono::steady_clock::now();
+    connReading_.reader.reset();
+    connReading_.lastBytes = now;
     std::vector<pollfd> fds;
     std::vector<int> ready;
     while (running_.load()) {
@@ -372,7 +400,7 @@ bool TTCPThread::receiveLoop() {
             for (int fd : acceptedFds_)
                 fds.push_back({fd, POLLIN, 0});
         }
-        const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+        const int n = ::poll(fds.data(), fds.size(), waitTimeout(timeoutMs));
         const int pollErrno = errno;
         if (running_.load() && n > 0) {
             if (fds[0].revents != 0) {
@@ -392,16 +420,50 @@ bool TTCPThread::receiveLoop() {
             running_.store(false);
             return true;
         }
+        if (running_.load()) checkStalls();
         lastAction_.store(stamp(clock_));
         if (type_ == ConnectionType::Request) pause(100);
         if (firstPass) {
             firstPass = false;
-            timeoutMs = kLaterTimeoutMs;
+            timeoutMs = options_.laterTimeoutMs;
             // A connection taken down in its first pass is not reported as connected after its loss.
             if (running_.load()) sink_.post(Event{eventBase_ + EvMainConnected, kEventArg, 0, {}});
         }
     }
     return false;
+}
+
+// A frame that stopped coming in the middle: dropped. On the connection socket the connection
+// is lost (the server is no longer in step with us); an inbound connection is closed.
+void TTCPThread::checkStalls() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto stall = std::chrono::milliseconds(options_.stallTimeoutMs);
+    auto describe = [&](const FrameReader& r) {
+        const std::size_t announced = r.announcedLength();
+        return std::to_string(r.buffered()) + " bytes of a frame" +
+               (announced > 0 ? " of " + std::to_string(kHeaderSize + announced) + " bytes" : std::string()) +
+               ", then nothing for " + std::to_string(options_.stallTimeoutMs) + " ms";
+    };
+    for (auto it = inbound_.begin(); it != inbound_.end();) {
+        if (!it->second.reader.inFrame() || now - it->second.lastBytes < stall) {
+            ++it;
+            continue;
+        }
+        log("inbound connection: " + describe(it->second.reader) + ": frame dropped, connection closed");
+        const int fd = it->first;
+        it = inbound_.erase(it);
+        std::lock_guard l(sockMutex_);
+        ::close(fd);
+        acceptedFds_.erase(std::remove(acceptedFds_.begin(), acceptedFds_.end(), fd), acceptedFds_.end());
+    }
+    if (connReading_.reader.inFrame() && now - connReading_.lastBytes >= stall) {
+        RR_TRACE(kTraceFile, "frame incomplete");
+        log("server " + host_ + ": " + describe(connReading_.reader) +
+            ": frame dropped, connection counted as lost");
+        connReading_.reader.reset();
+        setTraffic(kWhite);
+        loseConnection();
+    }
 }
 
 // Inbound connections on the listening socket. The listening socket itself is never read as a
@@ -425,123 +487,94 @@ void TTCPThread::checkConnection(int listenFd) {
         ::close(fd);
         return;
     }
-    // A peer that stops in the middle of a frame must not hold the connection thread for long.
-    timeval tv{kAcceptedReadTimeoutS, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     acceptedFds_.push_back(fd);
+    inbound_[fd].lastBytes = std::chrono::steady_clock::now();
+}
+
+void TTCPThread::loseConnection() {
+    running_.store(false);
+    setThreadKey({});
+    disconnect();
+    postDisconnected(); // after the flags: whoever handles the event finds the connection down
 }
 
 void TTCPThread::readReadySockets(const std::vector<int>& ready) {
     for (int fd : ready) {
         if (!running_.load()) return;
-        if (readData(fd) > 0) continue;
-        if (fd == connFd_) {
-            running_.store(false);
-            postDisconnected();
-            setThreadKey({});
-            disconnect();
-        } else {
-            std::lock_guard l(sockMutex_);
-            ::close(fd);
-            acceptedFds_.erase(std::remove(acceptedFds_.begin(), acceptedFds_.end(), fd), acceptedFds_.end());
+        const bool server = fd == connFd_;
+        if (server) {
+            if (readData(fd, connReading_.reader)) continue;
+            loseConnection();
+            continue;
         }
+        auto in = inbound_.find(fd);
+        if (in != inbound_.end() && readData(fd, in->second.reader)) continue;
+        // An inbound connection that ends (or fails) is dropped; the connection goes on.
+        inbound_.erase(fd);
+        std::lock_guard l(sockMutex_);
+        ::close(fd);
+        acceptedFds_.erase(std::remove(acceptedFds_.begin(), acceptedFds_.end(), fd), acceptedFds_.end());
     }
 }
 
-long TTCPThread::readData(int fd) {
+bool TTCPThread::readData(int fd, FrameReader& reader) {
     RR_TRACE(kTraceFile, "readData");
-    char* buf = buffer_.get();
-    const bool inbound = fd != connFd_;
-
-    // Lead byte (its value is ignored), then the five length bytes.
-    long r = recvSome(fd, buf, 1);
-    std::size_t got = 0;
-    if (r > 0) {
-        while (got < 5) {
-            r = recvSome(fd, buf + 1 + got, 5 - got);
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
+    const bool server = fd == connFd_;
+    const long r = recvSome(fd, readBuffer_.get(), kReadPiece);
+    if (r < 0) return errno == EAGAIN || errno == EWOULDBLOCK; // nothing there after all
+    if (r == 0) {
+        // The peer ended the connection in order: nothing more can come, the connection is lost
+        // now (not at the next keep-alive). A frame begun and not finished is dropped with it.
+        if (server) log("server " + host_ + " closed the connection");
+        return false;
     }
-    buf[0] = '0';
-
-    if (got == 5 && parseHeader(std::string_view(buf, kHeaderSize)).kind == Header::Greeting) {
-        // A greeting line: skipped up to and including the carriage return and one byte more.
-        char c = 0;
-        while (recvSome(fd, &c, 1) > 0 && c != '\r') {
-        }
-        if (c == '\r') recvSome(fd, &c, 1);
-        return 1;
+    (server ? connReading_.lastBytes : inbound_[fd].lastBytes) = std::chrono::steady_clock::now();
+    reader.feed(std::string_view(readBuffer_.get(), static_cast<std::size_t>(r)));
+    for (;;) {
+        if (!running_.load()) break; // "DISCONNECT" took the connection down: nothing more is read
+        // The request connection takes the key the main connection received, once it has one.
+        if (type_ == ConnectionType::Request && threadKey().empty()) setThreadKey(link_.receivedKey());
+        std::optional<FrameReader::Item> item = reader.next(threadKey());
+        if (!item) break;
+        handleItem(*item, server);
     }
-    if (got < 5 && r == 0) {
-        // Nothing to read: the server closed in an orderly way, which the keep-alive supervision
-        // notices. An inbound connection that closes is simply dropped.
-        if (inbound) return 0;
-        // The next keep-alive meets the closed connection and the server answers with a reset.
-        // Once the end has been read, this system reports that reset to no further read: the
-        // state of the connection shows it.
-        if (connectionReset(fd)) return 0;
-        pause(150);
-        return 1;
-    }
-    if (got < 5) return 0; // the read failed
+    setTraffic(reader.inFrame() ? kYellow : kWhite);
+    return true;
+}
 
-    frames_.fetch_add(1);
-    if (type_ == ConnectionType::Request && threadKey().empty()) setThreadKey(link_.receivedKey());
-    const std::string key = threadKey();
-
-    char header[kHeaderSize];
-    std::memcpy(header, buf, kHeaderSize);
-    cryptBuffer(header, key, kHeaderSize);
-    header[0] = '0';
-    const Header h = parseHeader(std::string_view(header, kHeaderSize));
-    if (h.kind != Header::Length) return 1; // wrong data: the next bytes are read as a new header
-
-    setTraffic(kYellow);
-    const std::size_t want = h.bodyLength;
-    std::size_t stored = 0, total = 0;
-    bool retried = false;
-    char discard[4096];
-    while (total < want) {
-        // A body longer than the buffer is read to its end, so that the stream stays in step,
-        // and dropped.
-        char* dst = discard;
-        std::size_t n = std::min(want - total, sizeof discard);
-        if (stored < kMaxReceiveBody) {
-            dst = buf + kHeaderSize + stored;
-            n = std::min(want - total, kMaxReceiveBody - stored);
-        }
-        const long k = recvSome(fd, dst, n);
-        if (k > 0) {
-            total += static_cast<std::size_t>(k);
-            if (dst != discard) stored += static_cast<std::size_t>(k);
-            continue;
-        }
-        if (k == 0 && !retried) {
-            retried = true;
-            pause(100);
-            continue;
-        }
+void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) {
+    switch (item.kind) {
+    case FrameReader::Item::Greeting:
+        return;
+    case FrameReader::Item::WrongHeader:
+        frames_.fetch_add(1); // the next bytes are read as a new header
+        return;
+    case FrameReader::Item::Overlong:
+        frames_.fetch_add(1);
+        sendData(LogCommands::tooMuchDataReceived(static_cast<long long>(item.bodyRead),
+                                                  static_cast<long long>(item.announced)));
+        return;
+    case FrameReader::Item::Frame:
         break;
     }
-    if (want > kMaxReceiveBody) {
-        sendData(
-            LogCommands::tooMuchDataReceived(static_cast<long long>(total), static_cast<long long>(want)));
-    } else if (total == want) {
-        cryptBuffer(buf, key, kHeaderSize + want);
-        buf[0] = '0';
-        setBuffer(kHeaderSize + want);
-        lastReceive_.store(stamp(clock_));
-    } // else: incomplete body, the frame is dropped
-    setTraffic(kWhite);
-    return static_cast<long>(kHeaderSize + want);
+    frames_.fetch_add(1);
+    const std::string_view frame = item.frame;
+    // The key of a key frame is in force for the very next frame the server sends, which may
+    // already be behind it in this read: it is installed here, before that frame is read.
+    if (fromServerConnection && type_ == ConnectionType::Main && frame.size() >= 9 &&
+        isDigits(frame.substr(6, 3)) && replyCode(frame) == 99) {
+        const std::string_view word = commandWord(frame);
+        if (word == "SETCKEY   " || word == "SETNEWCKEY") installKeyFromFrame(frame, word == "SETCKEY   ");
+    }
+    setBuffer(item.frame);
+    lastReceive_.store(stamp(clock_));
 }
 
-void TTCPThread::setBuffer(std::size_t frameLength) {
+void TTCPThread::setBuffer(const std::string& frameBytes) {
     RR_TRACE(kTraceFile, "setBuffer");
     queue_.setPollInterval(40);
-    const std::size_t len = std::min(frameLength, kReceiveBufferSize);
-    const std::string_view frame(buffer_.get(), len);
+    const std::size_t len = std::min(frameBytes.size(), kReceiveBufferSize);
+    const std::string_view frame(frameBytes.data(), len);
     int code = 0;
     std::string word;
     if (frame.size() >= 9 && isDigits(frame.substr(6, 3))) {

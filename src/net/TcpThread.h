@@ -8,8 +8,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,13 +21,30 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "net/Cipher.h"
 #include "net/ConnectionLink.h"
 #include "net/Event.h"
+#include "net/FrameReader.h"
 #include "net/MessageQueue.h"
 
 namespace rr::net {
 
 enum class ConnectionType { Main = 0, Request = 1 };
+
+struct TcpThreadOptions {
+    // The wait on the sockets: the first pass (after which the connection counts as established)
+    // and every later one.
+    int firstTimeoutMs = 1000;
+    int laterTimeoutMs = 2000;
+    // A frame (or greeting line) that has begun waits this long for its next missing bytes. A
+    // real network delivers the rest of a frame within it; a server that stops in the middle of
+    // one has the frame dropped and the connection counted as lost, so the client connects again
+    // within seconds instead of freezing its reception.
+    int stallTimeoutMs = 2000;
+    // The key-transport mask (setting `keyMask`): the main connection installs the key of
+    // "SETCKEY   " itself as it reads the frame.
+    std::string keyMask = std::string(kDefaultKeyMask);
+};
 
 class TTCPThread {
 public:
@@ -32,13 +52,20 @@ public:
 
     // Starts the thread at once. Thread key empty; for the main connection currentKey := empty.
     TTCPThread(std::string host, int port, ConnectionType type, TProcessMessagesThread& queue,
-               EventSink& sink, ConnectionLink& link, const Clock& clock = SystemClock::instance());
+               EventSink& sink, ConnectionLink& link, const Clock& clock = SystemClock::instance(),
+               TcpThreadOptions options = {});
     ~TTCPThread(); // stop() and join
     TTCPThread(const TTCPThread&) = delete;
     TTCPThread& operator=(const TTCPThread&) = delete;
 
     // Frames, enciphers and writes one message; keySelector "-none-" uses the thread key.
     void sendData(std::string_view commandText, std::string_view keySelector = "-none-");
+    // Sets the thread key (and, on the main connection, currentKey). The main connection installs
+    // the key of "SETCKEY   " and "SETNEWCKEY" itself as it reads the frame, before it reads the
+    // next one (which the server may already have enciphered with the new key); the frame is
+    // still dispatched and installs the key a second time: a key the thread installed from a key
+    // frame and nobody has confirmed yet changes nothing then, so a later key frame already read
+    // is not undone by the dispatch of an earlier one.
     void setCkey(std::string key);
     void stop();
     void disconnect();
@@ -69,8 +96,15 @@ private:
     bool receiveLoop(); // true when the wait on the sockets failed
     void checkConnection(int listenFd);
     void readReadySockets(const std::vector<int>& ready);
-    long readData(int fd);
-    void setBuffer(std::size_t frameLength);
+    // Reads what the socket holds into its frame reader and hands on what is complete. Returns
+    // false when the socket is finished: read failure or end of stream.
+    bool readData(int fd, FrameReader& reader);
+    void handleItem(FrameReader::Item& item, bool fromServerConnection);
+    void installKeyFromFrame(std::string_view frame, bool masked);
+    void loseConnection();
+    void checkStalls();
+    int waitTimeout(int loopTimeoutMs) const;
+    void setBuffer(const std::string& frame);
     void getPort(int fd);
     void closeSockets();
     void shutdownSockets();
@@ -109,9 +143,17 @@ private:
     int listenFd_ = -1;
     int connFd_ = -1;
     std::vector<int> acceptedFds_; // inbound connections; used by the thread only
+    struct Reading {
+        FrameReader reader;
+        std::chrono::steady_clock::time_point lastBytes{};
+    };
+    Reading connReading_;                    // the connection socket; the thread only
+    std::map<int, Reading> inbound_;         // per accepted socket; the thread only
+    std::deque<std::string> keysFromFrames_; // installed from key frames, not yet confirmed (sendMutex_)
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::string resolved_;
-    std::unique_ptr<char[]> buffer_;
+    TcpThreadOptions options_;
+    std::unique_ptr<char[]> readBuffer_;
     mutable std::mutex hookMutex_;
     LogHook exceptLog_, logLine_;
     std::mutex pauseMutex_;

@@ -27,7 +27,7 @@ std::string isoDate(TimePoint t) {
 // How the server drops the connection.
 enum class Drop {
     Disconnect,  // "DISCONNECT", then the end of the connection
-    ServerStops, // the server process ends: the client finds it with its next keep-alive
+    ServerStops, // the server process ends: the client reads the end of the stream
 };
 
 class ReconnectTest : public IntegrationTest, public ::testing::WithParamInterface<Drop> {};
@@ -52,12 +52,9 @@ TEST_P(ReconnectTest, ConnectsToTheNextEntryAfterTheServerDropsTheConnection) {
     if (GetParam() == Drop::Disconnect) {
         ASSERT_TRUE(sim->sendDisconnect(id));
     } else {
-        // The server goes away. Its end reaches the client as an orderly close, which the client
-        // does not take for a loss by itself; its next keep-alive meets the closed connection.
+        // The server goes away. Its end reaches the client as an orderly close: lost at once,
+        // without waiting for the next keep-alive.
         sim->stop();
-        client->pumpPending();
-        client->clock().advance(std::chrono::seconds(55));
-        client->timers().fire("alive");
     }
     ASSERT_TRUE(client->pumpUntil([&] { return client->lost(); }));
     // The loss moves on to the next entry.

@@ -57,6 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "AUTOLOGIN " + blanks(12) + "PC-07" + blanks(27) + "kari" + blanks(28) + "123456789" +
                         blanks(3),
                     98},
+        // A Nordic user name is one byte per letter (Windows-1252): the fields behind it stay put.
+        RequestCase{"loginNordicName",
+                    loginRequest("BJ\xC3\x98RN", "p\xC3\xA5ss",
+                                 ClientIdentity{"PC", "Bj\xC3\xB8rn \xC3\x85sen", "1"}),
+                    "LOGIN     -V2BJ\xD8RN" + blanks(27) + "p\xE5ss" + blanks(60) + "PC" + blanks(30) +
+                        "Bj\xF8rn \xC5sen" + blanks(22) + "1" + blanks(11),
+                    185},
+        RequestCase{
+            "autologinNordicName",
+            autologinRequest("ABCDEFGHIJKL", ClientIdentity{"PC", "Bj\xC3\xB8rn \xC3\x85sen", "1"}),
+            "AUTOLOGIN ABCDEFGHIJKLPC" + blanks(30) + "Bj\xF8rn \xC5sen" + blanks(22) + "1" + blanks(11), 98},
         RequestCase{"logoff", logoffRequest(), "LOGOFF  ", 8},
         RequestCase{"masterCheck", masterCheckRequest("OLA"), "CHECK     ISMASTER  OLA" + blanks(13), 36},
         RequestCase{"textDate", textDateCheckRequest(), "CHECK     TEXTDATE  ", 20},

@@ -62,3 +62,21 @@ TEST(ConvertCharset, ServerKeepsUtf8AndUnknownTargetsGiveEmptyText) {
 }
 
 } // namespace
+
+TEST(ToWindows1252, OneBytePerCharacter) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"Bj\xC3\xB8rn \xC3\x85sen", "Bj\xF8rn \xC5sen"},
+        {"plain ASCII", "plain ASCII"},
+        {"\xE2\x82\xAC 5", "\x80 5"},               // euro sign: byte 80
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"}, // typographic quotes
+        {"\xE4\xB8\xAD", "?"},                      // no Windows-1252 form
+        {"\xF0\x9F\x98\x80x", "?x"},                // outside the basic plane
+        {"caf\xE9", "caf\xE9"},                     // Latin-1 already: kept
+        {"\xC3", "\xC3"},                           // a sequence cut short: the byte kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rr::toWindows1252(c.in), c.out) << c.in;
+}

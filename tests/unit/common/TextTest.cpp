@@ -217,3 +217,24 @@ TEST(SafeName, ReplacesPerCharacter) {
 }
 
 } // namespace
+
+TEST(EscapeControls, ControlCharactersAreWrittenVisibly) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain text, \xC3\xB8 and \\ stay", "plain text, \xC3\xB8 and \\ stay"},
+        {"USER1\n01.01.2024 00:00:00 000 ***ERROR forged", "USER1\\n01.01.2024 00:00:00 000 ***ERROR forged"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xC2\x9B"
+         "31m",
+         "c1 \\u009b31m"}, // CSI as a UTF-8 character
+        {"nbsp \xC2\xA0", "nbsp \xC2\xA0"},
+        {"\xC2", "\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rr::escapeControls(c.in), c.out) << c.in;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Files.h"
+#include "common/Text.h"
 #include "common/Trace.h"
 #include "support/FakeClock.h"
 
@@ -119,16 +120,18 @@ TEST_F(Trace, WriteTraceLogAppendsOneStampedLinePerSlot) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path log = std::filesystem::path(pattern) / "Exception-x.log";
     ring.insertTrace(1, "f", "F", "a");
-    ring.insertTrace(2, "f", "F", "b");
+    // A frame from the server quoted in an entry stays on its line.
+    ring.insertTrace(2, "f", "F", "processMessage 000020099X\nY\x1b[2J");
     ring.writeTraceLog(log);
     const std::string content = readFileBytes(log);
     const auto lines = ring.traceLines();
     ASSERT_EQ(lines.size(), 3u); // 1, 2, 2
+    EXPECT_NE(content.find("000020099X\\nY\\x1b[2J"), std::string::npos);
     std::size_t pos = 0;
     for (const auto& l : lines) {
         const auto nl = content.find('\n', pos);
         ASSERT_NE(nl, std::string::npos);
-        EXPECT_EQ(content.substr(pos + 24, nl - pos - 24), l);
+        EXPECT_EQ(content.substr(pos + 24, nl - pos - 24), escapeControls(l));
         pos = nl + 1;
     }
     EXPECT_EQ(pos, content.size());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "common/Trace.h"
 #include "net/ConnectionLink.h"
 #include "net/MessageQueue.h"
 #include "support/FakeEventSink.h"
@@ -171,11 +172,43 @@ TEST_F(MessageQueueTest, FullTableLosesTheFrameWithANoticeUntilARecordIsFreed) {
 
     queue.markDone(42);
     EXPECT_EQ(add(99, "ALIVE     "), 0); // done is not yet free
-    EXPECT_EQ(sink.count(EvNotice), 2u);
+    EXPECT_EQ(sink.count(EvNotice), 1u); // the table stayed full: no second notice
 
     queue.dispatchPass();
     EXPECT_EQ(add(99, "ALIVE     ", "x"), 42);
     EXPECT_EQ(queue.takeMessage(42), serverFrame(99, "ALIVE     ", "x"));
+}
+
+// A burst far beyond the table: one notice per run of lost frames, not one per frame; how many
+// were lost goes to the log when room returns and at the end, and to the trace.
+TEST_F(MessageQueueTest, BurstIntoAFullTableShowsOneNoticeAndLogsTheLoss) {
+    std::vector<std::string> lines;
+    queue.setLogLine([&](const std::string& l) { lines.push_back(l); });
+    traceRing().clear();
+    for (int i = 0; i < TProcessMessagesThread::kRecords + 94; ++i)
+        add(99, "RIRORIDI  ");
+    EXPECT_EQ(sink.count(EvNotice), 1u);
+    EXPECT_EQ(queue.framesLost(), 94);
+    const TraceSlot lost = traceRing().slot(traceRing().currentSlot());
+    EXPECT_NE(lost.text.find("frame lost"), std::string::npos);
+    EXPECT_EQ(lost.repeats, 93); // one entry, counted
+    EXPECT_TRUE(lines.empty());
+
+    queue.markDone(7);
+    queue.dispatchPass();
+    EXPECT_EQ(add(99, "ALIVE     "), 7);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"message table full: 94 frame(s) lost until a record was free again"});
+
+    // Full again: a new run, a new notice.
+    EXPECT_EQ(add(99, "ALIVE     "), 0);
+    EXPECT_EQ(add(99, "ALIVE     "), 0);
+    EXPECT_EQ(sink.count(EvNotice), 2u);
+    queue.stop();
+    queue.stop();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              "message table full: 96 frame(s) lost in all, the last 2 while the table is still full");
 }
 
 TEST_F(MessageQueueTest, RecordLifecycleKeepsTheCountsRight) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -76,6 +77,7 @@ public:
         return Peer(fd);
     }
     bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
 
     void send(std::string_view bytes) const {
         std::size_t done = 0;
@@ -160,8 +162,20 @@ protected:
     std::unique_ptr<TTCPThread> conn; // declared last: joined before the rest goes
     std::size_t framesSeen = 0;
 
+    // Short waits: the first pass ends (and the connection counts as established) without a
+    // second's wait, and a frame that stops in the middle is given up quickly.
+    TcpThreadOptions options = [] {
+        TcpThreadOptions o;
+        o.firstTimeoutMs = 20;
+        o.laterTimeoutMs = 200;
+        o.stallTimeoutMs = 300;
+        o.keyMask = "abcdefghijklm";
+        return o;
+    }();
+
     void open(ConnectionType type = ConnectionType::Main) {
-        conn = std::make_unique<TTCPThread>("127.0.0.1", server.port(), type, queue, sink, link);
+        conn = std::make_unique<TTCPThread>("127.0.0.1", server.port(), type, queue, sink, link,
+                                            SystemClock::instance(), options);
         peer = server.accept();
         ASSERT_TRUE(peer.valid());
         const int connected = type == ConnectionType::Main ? EvMainConnected : EvRequestConnected;
@@ -176,6 +190,17 @@ protected:
         std::string bytes = queue.takeMessage(nr);
         queue.markDone(nr);
         return bytes;
+    }
+    // The next n frames, sorted (the queue's priorities decide their order).
+    std::vector<std::string> nextFrames(std::size_t n) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back(nextFrame().value_or("<none>"));
+        return sorted(std::move(out));
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
     }
 };
 
@@ -220,7 +245,8 @@ TEST_F(TcpThreadTest, DisconnectFrameIsQueuedAndTakesTheConnectionDown) {
 TEST_F(TcpThreadTest, UnresolvableHostGivesOneDisconnectedEventAndNoConnectedEvent) {
     // A label longer than 63 characters is refused by the resolver itself: no query leaves the host.
     const std::string host = std::string(70, 'a') + ".invalid";
-    conn = std::make_unique<TTCPThread>(host, 4711, ConnectionType::Main, queue, sink, link);
+    conn = std::make_unique<TTCPThread>(host, 4711, ConnectionType::Main, queue, sink, link,
+                                        SystemClock::instance(), options);
     ASSERT_TRUE(sink.waitForCode(EvMainDisconnected));
     conn->join();
     conn.reset();
@@ -396,6 +422,117 @@ TEST_F(TcpThreadTest, RequestConnectionWritesNothingAndTakesTheReceivedKey) {
     conn.reset();
     EXPECT_EQ(sink.count(EvRequestDisconnected), 1u);
     EXPECT_EQ(sink.count(EvMainDisconnected), 0u);
+}
+
+// The server changes the key and sends the next frame at once, in the same segment, enciphered
+// with the new key: that frame is read with the new key, before any other thread has seen the
+// key frame.
+TEST_F(TcpThreadTest, FrameRightBehindAKeyFrameIsReadWithTheNewKey) {
+    struct KeyCase {
+        const char* word;
+        std::string material; // what the key frame carries
+    };
+    const std::string key = "new-key-1";
+    std::string masked = key;
+    for (std::size_t i = 0; i < masked.size(); ++i)
+        masked[i] = static_cast<char>(masked[i] ^ options.keyMask[i % options.keyMask.size()]);
+    const KeyCase cases[] = {{"SETNEWCKEY", key}, {"SETCKEY   ", masked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        open();
+        const std::string oldKey = "old";
+        conn->setCkey(oldKey);
+        const std::string keyFrame = serverFrame(99, c.word, c.material);
+        const std::string next = serverFrame(99, "GETALIVE  ");
+        peer.send(enciphered(keyFrame, oldKey) + enciphered(next, key));
+
+        // The queue hands "GETALIVE  " out first (it overtakes "SETNEWCKEY"): had the key waited
+        // for the key frame's dispatch, it would have come too late either way.
+        EXPECT_EQ(nextFrames(2), sorted({keyFrame, next}));
+        EXPECT_EQ(link.currentKey(), key);
+        EXPECT_EQ(link.receivedKey(), ""); // the user-interface thread sets it when it dispatches the frame
+        conn.reset();
+        peer = Peer();
+        sink.clear();
+        framesSeen = 0;
+    }
+}
+
+TEST_F(TcpThreadTest, DispatchOfAKeyFrameAlreadyInstalledChangesNothing) {
+    open();
+    std::vector<std::string> exceptLines;
+    conn->setExceptLog([&](std::string l) { exceptLines.push_back(std::move(l)); });
+    // Two key changes in one segment; the user-interface thread dispatches both frames later.
+    peer.send(serverFrame(99, "SETNEWCKEY", "k1") + enciphered(serverFrame(99, "SETNEWCKEY", "k2"), "k1") +
+              enciphered(serverFrame(99, "GETALIVE  "), "k2"));
+    EXPECT_EQ(nextFrames(3), sorted({serverFrame(99, "SETNEWCKEY", "k1"), serverFrame(99, "SETNEWCKEY", "k2"),
+                                     serverFrame(99, "GETALIVE  ")}));
+
+    conn->setCkey("k1"); // the first frame's dispatch: k2 stays in force
+    EXPECT_EQ(link.currentKey(), "k2");
+    conn->setCkey("k2");
+    conn->sendData("ALIVE     00000");
+    EXPECT_EQ(enciphered(peer.receive(21).value_or(""), "k2"), "000015ALIVE     00000");
+    EXPECT_TRUE(exceptLines.empty()); // no "ckey changed"
+    EXPECT_EQ(sink.count(EvRestartRequest), 0u);
+
+    conn->setCkey("k3"); // a key nobody read from a frame is installed as always
+    EXPECT_EQ(link.currentKey(), "k3");
+    EXPECT_TRUE(conn->hasKey());
+}
+
+// A server that stops in the middle of a frame (20 of 500 body bytes, then silence): the frame is
+// dropped and the connection counted as lost once the missing bytes have not come in time.
+TEST_F(TcpThreadTest, FrameStoppingInTheMiddleIsDroppedAndTheConnectionLost) {
+    open();
+    std::vector<std::string> logLines;
+    std::mutex logMutex;
+    conn->setLogLine([&](std::string l) {
+        std::lock_guard g(logMutex);
+        logLines.push_back(std::move(l));
+    });
+    const std::string frame = serverFrame(99, "RIRORIDI  ", "GETPAGE   " + std::string(477, 'x'));
+    ASSERT_EQ(frame.size(), 6u + 500u);
+    peer.send(frame.substr(0, 26));
+
+    ASSERT_TRUE(sink.waitForCode(EvMainDisconnected));
+    EXPECT_FALSE(conn->isConnected());
+    EXPECT_TRUE(peer.waitClosed());
+    EXPECT_EQ(sink.count(EvProcessMessage), 0u);
+    std::lock_guard g(logMutex);
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("26 bytes of a frame of 506 bytes"), std::string::npos) << logLines.back();
+}
+
+// Bytes that keep coming, however slowly, are not a stall.
+TEST_F(TcpThreadTest, SlowFrameWithinTheWaitArrivesWhole) {
+    open();
+    const std::string frame = serverFrame(99, "MESSAGES  ", std::string(40, 'm'));
+    for (std::size_t i = 0; i < frame.size(); i += 10) {
+        peer.send(frame.substr(i, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.stallTimeoutMs / 3));
+    }
+    EXPECT_EQ(nextFrame(), frame);
+    EXPECT_TRUE(conn->isConnected());
+}
+
+// An orderly end by the server is a lost connection at once, also in the middle of a frame.
+TEST_F(TcpThreadTest, ServerClosingInOrderIsReportedAtOnce) {
+    for (const std::string& before : {std::string(), serverFrame(99, "GETALIVE  ").substr(0, 9)}) {
+        SCOPED_TRACE(before);
+        options.stallTimeoutMs = 60000; // no stall can explain the loss
+        options.laterTimeoutMs = 60000;
+        open();
+        if (!before.empty()) peer.send(before);
+        ::shutdown(peer.fd(), SHUT_WR);
+        ASSERT_TRUE(sink.waitForCode(EvMainDisconnected));
+        EXPECT_FALSE(conn->isConnected());
+        EXPECT_FALSE(conn->isRunning());
+        conn.reset();
+        EXPECT_EQ(sink.count(EvMainDisconnected), 1u);
+        sink.clear();
+        framesSeen = 0;
+    }
 }
 
 } // namespace

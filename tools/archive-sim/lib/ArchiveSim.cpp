@@ -429,4 +429,23 @@ bool ArchiveSim::closeInFrame(int id, int code, std::string_view commandText, st
     return c && c->sendPartialFrameAndClose(code, commandText, bodyBytes);
 }
 
+bool ArchiveSim::stallInFrame(int id, int code, std::string_view commandText, std::size_t bodyBytes) {
+    const auto c = find(id);
+    return c && c->sendPartialFrame(code, commandText, bodyBytes);
+}
+
+bool ArchiveSim::sendKeyWithFrame(int id, std::string_view key, bool masked, int code,
+                                  std::string_view commandText) {
+    const auto c = find(id);
+    return c && c->sendKeyAndFrame(key, masked, options_.keyMask, code, commandText);
+}
+
+bool ArchiveSim::sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize) {
+    const auto c = find(id);
+    if (!c || !c->send(kCodeCommand, ServerPayloads::textFileStart(content.size(), name))) return false;
+    for (std::size_t at = 0; at < content.size(); at += std::max<std::size_t>(partSize, 1))
+        if (!c->send(kCodeCommand, ServerPayloads::textFilePart(content.substr(at, partSize)))) return false;
+    return c->send(kCodeCommand, ServerPayloads::textFileEnd());
+}
+
 } // namespace rr::sim

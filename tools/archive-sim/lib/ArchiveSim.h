@@ -25,14 +25,17 @@
 #include "SimData.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
-#include "net/Cipher.h"
 
 namespace rr::sim {
+
+// The key-transport mask agreed with the operator of the clients (13 lower-case letters), unless
+// the command line gives another.
+inline constexpr std::string_view kDefaultKeyMask = "riroridimaske";
 
 struct SimOptions {
     std::string listenAddress = "127.0.0.1"; // a numeric IPv4 or IPv6 address
     int port = 0;                            // 0: a free port chosen by the system
-    std::string keyMask = std::string(net::kDefaultKeyMask);
+    std::string keyMask = std::string(kDefaultKeyMask);
     std::size_t keyLength = 16;
     // The plain line sent before the first frame; empty: none. Must begin with "020 zt"; the
     // carriage return and line feed are added.
@@ -113,6 +116,12 @@ public:
     void setRefuseConnections(bool refuse); // close every new connection right after accept
     bool sendGarbageHeader(int id);
     bool closeInFrame(int id, int code, std::string_view commandText, std::size_t bodyBytes);
+    // The header and bodyBytes of the body, then silence with the connection open.
+    bool stallInFrame(int id, int code, std::string_view commandText, std::size_t bodyBytes);
+    // A key frame with the frame behind it, in one segment; the new key is in force from then on.
+    bool sendKeyWithFrame(int id, std::string_view key, bool masked, int code, std::string_view commandText);
+    // A language text file transfer: "S" with the name, the content in parts of partSize, "E".
+    bool sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize = 1000);
 
 private:
     void record(SimFrame& frame) override;

@@ -1,8 +1,6 @@
 #include "ServerPayloads.h"
 
 #include "WireText.h"
-#include "common/Text.h"
-#include "net/CommandText.h"
 
 namespace rr::sim {
 
@@ -55,7 +53,7 @@ std::string ServerPayloads::setValueConfig(const std::vector<SimConfigValue>& en
     for (std::size_t i = 0; i < n; ++i) {
         const auto& e = entries[i];
         t += zeroFill(e.key.size(), 2) + e.key;
-        t += isDigits(e.value) ? "INT" : "STR"; // the client does not read the type
+        t += allDigits(e.value) ? "INT" : "STR"; // the client does not read the type
         t += zeroFill(e.value.size(), 3) + e.value;
         t += zeroFill(static_cast<std::uint64_t>(e.number < 0 ? 0 : e.number), 10);
     }
@@ -75,30 +73,61 @@ std::string ServerPayloads::checkTextDate(std::string_view date) {
     return word("CHECK") + padBytes("TEXTDATE", 10) + padBytes(date, 10);
 }
 
-LoginRequest ServerPayloads::readLogin(std::string_view commandText) {
-    const net::FieldReader r(commandText);
-    return {r.field(14, 32), r.field(46, 64), {r.field(110, 32), r.field(142, 32), r.field(174, 12)}};
+LoginRequest ServerPayloads::readLogin(std::string_view t) {
+    return {unpadded(fieldAt(t, 14, 32)),
+            unpadded(fieldAt(t, 46, 64)),
+            {unpadded(fieldAt(t, 110, 32)), unpadded(fieldAt(t, 142, 32)), unpadded(fieldAt(t, 174, 12))}};
 }
 
-AutologinRequest ServerPayloads::readAutologin(std::string_view commandText) {
-    const net::FieldReader r(commandText);
-    return {r.field(11, 12), {r.field(23, 32), r.field(55, 32), r.field(87, 12)}};
+AutologinRequest ServerPayloads::readAutologin(std::string_view t) {
+    return {unpadded(fieldAt(t, 11, 12)),
+            {unpadded(fieldAt(t, 23, 32)), unpadded(fieldAt(t, 55, 32)), unpadded(fieldAt(t, 87, 12))}};
 }
 
-ClientGreeting ServerPayloads::readGreeting(std::string_view commandText) {
-    const net::FieldReader r(commandText);
+ClientGreeting ServerPayloads::readGreeting(std::string_view t) {
     ClientGreeting g;
-    g.version = r.field(14, 13);
-    g.computer = r.field(27, 32);
-    g.windowsUser = r.field(59, 32);
-    g.listenPort = static_cast<int>(r.numberOr(91, 5, 0));
-    g.volumeSerial = r.field(96, 12);
-    g.token = r.field(108, 12);
+    g.version = unpadded(fieldAt(t, 14, 13));
+    g.computer = unpadded(fieldAt(t, 27, 32));
+    g.windowsUser = unpadded(fieldAt(t, 59, 32));
+    g.listenPort = static_cast<int>(digitsOr(fieldAt(t, 91, 5), 0));
+    g.volumeSerial = unpadded(fieldAt(t, 96, 12));
+    g.token = unpadded(fieldAt(t, 108, 12));
     return g;
 }
 
-std::string ServerPayloads::readMasterCheckUser(std::string_view commandText) {
-    return net::FieldReader(commandText).field(21, 16);
+std::string ServerPayloads::readMasterCheckUser(std::string_view t) {
+    return unpadded(fieldAt(t, 21, 16));
+}
+
+std::optional<std::size_t> ServerPayloads::requestLength(std::string_view word, std::string_view sub,
+                                                         std::size_t actual) {
+    struct Entry {
+        std::string_view word, sub;
+        std::size_t length;
+    };
+    // The requests this server answers, with the lengths of their layouts.
+    static constexpr Entry kTable[] = {
+        {"INITC", "", 119}, {"INIT", "", 119},      {"LOGIN", "", 185},        {"AUTOLOGIN", "", 98},
+        {"ALIVE", "", 15},  {"GETVALUES", "", 10},  {"CHECK", "ISMASTER", 36}, {"CHECK", "TEXTDATE", 20},
+        {"LOGOFF", "", 10}, {"DISCONNECT", "", 10},
+    };
+    // The logoff button sends the short form "LOGOFF  ".
+    if (word == "LOGOFF" && actual == 8) return 8;
+    for (const auto& e : kTable)
+        if (e.word == word && (e.sub.empty() || e.sub == sub)) return e.length;
+    return std::nullopt;
+}
+
+std::string ServerPayloads::textFileStart(std::size_t size, std::string_view name) {
+    return word("GETTXTFILE") + "S" + zeroFill(size, 8) + padBytes(name, 99);
+}
+
+std::string ServerPayloads::textFilePart(std::string_view bytes) {
+    return word("GETTXTFILE") + "N" + std::string(bytes);
+}
+
+std::string ServerPayloads::textFileEnd() {
+    return word("GETTXTFILE") + "E";
 }
 
 } // namespace rr::sim

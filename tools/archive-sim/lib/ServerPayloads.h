@@ -4,7 +4,9 @@
 // sender puts the 3-digit reply code in front. Server texts are Windows-1252 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,7 @@ inline constexpr int kCodeError = 100;
 inline constexpr std::string_view kErrLoginRefused = "001";
 inline constexpr std::string_view kErrTokenRefused = "002";
 inline constexpr std::string_view kErrNotKeyed = "003";
+inline constexpr std::string_view kErrBadLength = "004";
 
 // "LOGIN     -V2": 14-45 user id, 46-109 password, 110-141 computer, 142-173 Windows user,
 // 174-185 volume serial.
@@ -67,11 +70,21 @@ public:
     static std::string checkIsMaster(bool master);           // 21-23 "YES" or "NO "
     static std::string checkTextDate(std::string_view date); // 21-30 date
 
+    // "GETTXTFILE": "S" + total size (8) + file name (99); "N" + a part; "E".
+    static std::string textFileStart(std::size_t size, std::string_view name);
+    static std::string textFilePart(std::string_view bytes);
+    static std::string textFileEnd();
+
+    // Request readers: each field exactly at its position, only its right padding taken off.
     static LoginRequest readLogin(std::string_view commandText);
     static AutologinRequest readAutologin(std::string_view commandText);
     static ClientGreeting readGreeting(std::string_view commandText);
     // 21-36 of "CHECK     ISMASTER  ".
     static std::string readMasterCheckUser(std::string_view commandText);
+    // The length a request with this trimmed command word (and sub-word) must have; nullopt for a
+    // request this server does not know. actual: its length (the logoff has a short form).
+    static std::optional<std::size_t> requestLength(std::string_view word, std::string_view sub,
+                                                    std::size_t actual);
 };
 
 } // namespace rr::sim

@@ -28,6 +28,18 @@ std::string ServerProtocol::newKey() const {
 
 bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
     const std::string& w = f.word;
+    // Every request this server knows has one length: a field that moved (a name sent in UTF-8,
+    // a field padded short) shows up here and is refused, not read shifted.
+    if (const auto want = ServerPayloads::requestLength(w, f.sub, f.text.size());
+        want && *want != f.text.size()) {
+        log_(c, "request \"" + printable(f.text.substr(0, 20)) + "\" of " + std::to_string(f.text.size()) +
+                    " characters, " + std::to_string(*want) + " expected: refused");
+        c.send(kCodeError,
+               ServerPayloads::refusal(w, kErrBadLength,
+                                       "Request of " + std::to_string(f.text.size()) + " characters, " +
+                                           std::to_string(*want) + " expected"));
+        return true;
+    }
     if (w == "INITC" || w == "INIT") {
         greeting(c, f);
     } else if (w == "ALIVE") {
@@ -61,9 +73,6 @@ void ServerProtocol::greeting(SimConnection& c, const SimFrame& f) {
         s.greeted = true;
         s.client = g;
     });
-    if (f.text.size() != 119)
-        log_(c,
-             "greeting of " + std::to_string(f.text.size()) + " characters (119 expected); answered anyway");
     c.send(kCodeOk, ServerPayloads::initcOk());
     // A fresh key for every greeting: sent with the key in force (none on a new connection), and
     // every frame after it in both directions uses the new one.

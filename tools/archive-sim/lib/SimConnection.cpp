@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "WireText.h"
-#include "common/Text.h"
 
 namespace rr::sim {
 
@@ -26,8 +25,8 @@ SimFrame makeFrame(int connection, SimDirection dir, std::string bytes, bool raw
     if (!raw) {
         const std::size_t textStart = dir == SimDirection::Received ? 6 : 9;
         f.text = bytes.size() > textStart ? bytes.substr(textStart) : std::string();
-        f.word = trim(std::string_view(f.text).substr(0, std::min<std::size_t>(10, f.text.size())));
-        if (f.text.size() > 10) f.sub = trim(std::string_view(f.text).substr(10, 10));
+        f.word = unpadded(fieldAt(f.text, 1, 10));
+        if (f.text.size() > 10) f.sub = unpadded(fieldAt(f.text, 11, 10));
     }
     f.bytes = std::move(bytes);
     return f;
@@ -67,12 +66,12 @@ void SimConnection::run(std::string greetingLine) {
         std::string plain = header;
         xorWithKey(plain, k);
         const std::string_view digits = std::string_view(plain).substr(1, 5);
-        if (!isDigits(digits)) {
+        if (!allDigits(digits)) {
             // The same rule as the client's: the six bytes are dropped and reading goes on.
             host_.note(*this, "header that is no length dropped: " + printable(plain));
             continue;
         }
-        const auto len = static_cast<std::size_t>(toIntOr(digits, 0));
+        const auto len = static_cast<std::size_t>(digitsOr(digits, 0));
         std::string frame = header;
         frame.resize(6 + len);
         if (len > 0 && !readExact(frame.data() + 6, len)) {
@@ -223,6 +222,41 @@ bool SimConnection::sendPartialFrameAndClose(int code, std::string_view commandT
     const bool ok = writeLocked(wire);
     endWriting();
     return ok;
+}
+
+bool SimConnection::sendPartialFrame(int code, std::string_view commandText, std::size_t bodyBytes) {
+    std::string frame = frameBytes(code, commandText);
+    if (frame.empty()) return false;
+    std::lock_guard lock(sendMutex_);
+    std::string wire = frame;
+    xorWithKey(wire, key());
+    const std::size_t keep = 6 + std::min(bodyBytes, frame.size() - 6);
+    frame.resize(keep);
+    wire.resize(keep);
+    recordSent(std::move(frame), false, code);
+    return writeLocked(wire);
+}
+
+bool SimConnection::sendKeyAndFrame(std::string_view newKey, bool masked, std::string_view mask, int code,
+                                    std::string_view commandText) {
+    const std::string text =
+        masked ? ServerPayloads::setCkey(newKey, mask) : ServerPayloads::setNewCkey(newKey);
+    std::string keyFrame = frameBytes(kCodeCommand, text);
+    std::string next = frameBytes(code, commandText);
+    if (next.empty()) return false;
+    std::lock_guard lock(sendMutex_);
+    std::string wire = keyFrame;
+    xorWithKey(wire, key());
+    std::string nextWire = next;
+    xorWithKey(nextWire, newKey);
+    wire += nextWire;
+    recordSent(std::move(keyFrame), false, kCodeCommand);
+    {
+        std::lock_guard state(stateMutex_);
+        key_ = std::string(newKey);
+    }
+    recordSent(std::move(next), false, code);
+    return writeLocked(wire); // one write: both frames in one segment
 }
 
 void SimConnection::close() {

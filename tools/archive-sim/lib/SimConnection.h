@@ -58,6 +58,14 @@ public:
     // the connection.
     bool sendPartialFrameAndClose(int code, std::string_view commandText, std::size_t bodyBytes);
 
+    // The header of a frame announcing the whole body and bodyBytes of the body; then nothing
+    // more (the connection stays open): a server that stalls in the middle of a frame.
+    bool sendPartialFrame(int code, std::string_view commandText, std::size_t bodyBytes);
+    // A key frame and the next frame, the latter enciphered with the new key, in one write (one
+    // TCP segment unless segmented by the faults).
+    bool sendKeyAndFrame(std::string_view key, bool masked, std::string_view mask, int code,
+                         std::string_view commandText);
+
     // Ends the connection in order: what was written is delivered, then the client reads the end.
     // The reading thread goes on until the client closes its side, for 2 seconds at most.
     void close();

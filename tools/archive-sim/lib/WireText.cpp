@@ -95,6 +95,31 @@ std::string printable(std::string_view bytes) {
     return out;
 }
 
+std::string_view fieldAt(std::string_view text, std::size_t pos, std::size_t len) {
+    if (pos < 1 || pos > text.size()) return {};
+    return text.substr(pos - 1, len);
+}
+
+std::string unpadded(std::string_view field) {
+    const std::size_t end = field.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+}
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::int64_t digitsOr(std::string_view field, std::int64_t fallback) {
+    if (!allDigits(field) || field.size() > 18) return fallback;
+    std::int64_t v = 0;
+    for (const char c : field)
+        v = v * 10 + (c - '0');
+    return v;
+}
+
 bool sameSecret(std::string_view a, std::string_view b) {
     unsigned diff = a.size() == b.size() ? 0U : 1U;
     const std::size_t n = a.size() > b.size() ? a.size() : b.size();

@@ -28,6 +28,15 @@ void xorWithKey(std::string& buf, std::string_view key);
 // Printable form of wire bytes for the frame log: bytes below 0x20, 0x7F and above are "\xNN".
 std::string printable(std::string_view bytes);
 
+// Reading the client's requests, strictly and without the client's own code: a field is the
+// exact bytes at its 1-based position (fewer or none past the end); only the blanks that pad it on
+// the right are taken off, so a field that moved shows up moved.
+std::string_view fieldAt(std::string_view text, std::size_t pos, std::size_t len);
+std::string unpadded(std::string_view field); // trailing blanks removed
+bool allDigits(std::string_view text);        // not empty, "0"-"9" only
+// A fixed-width number field; fallback when it is not all digits.
+std::int64_t digitsOr(std::string_view field, std::int64_t fallback);
+
 // Compares without an early exit, so the time taken does not tell how much of a secret matched.
 bool sameSecret(std::string_view a, std::string_view b);
 

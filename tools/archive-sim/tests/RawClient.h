@@ -174,7 +174,7 @@ public:
     bool atEnd() { return readBytes(1).empty(); }
 
     // Greeting line, "INITC", its OK reply and the key: returns the unmasked key and uses it.
-    std::string handshake(std::string_view mask = net::kDefaultKeyMask, bool greetingLine = true) {
+    std::string handshake(std::string_view mask = kDefaultKeyMask, bool greetingLine = true) {
         if (greetingLine) readGreetingLine();
         send(initc());
         frame(); // "000INITC     "

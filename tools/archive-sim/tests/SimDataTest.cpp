@@ -9,6 +9,7 @@
 #include "SimData.h"
 #include "SimFixture.h"
 #include "WireText.h"
+#include "net/Cipher.h"
 
 namespace rr::sim::test {
 namespace {

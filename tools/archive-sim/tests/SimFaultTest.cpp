@@ -17,7 +17,7 @@ TEST_F(SimFaultTest, SplitFramesArriveWholeOneByteAtATime) {
     c.send(initc());
     EXPECT_EQ(c.frame().frame, "000013000INITC     ");
     const auto k = c.frame();
-    c.setKey(unmask(k.text().substr(10), net::kDefaultKeyMask));
+    c.setKey(unmask(k.text().substr(10), kDefaultKeyMask));
     c.send("CHECK     TEXTDATE  ");
     EXPECT_EQ(c.frame().text(), "CHECK     TEXTDATE  2024-05-02");
 
@@ -107,7 +107,7 @@ TEST_F(SimFaultTest, NewKeyGoesOutWithTheOldOneAndIsUsedAfterIt) {
     ASSERT_TRUE(sim->sendKey(1, next, true));
     const auto masked = c.frame(); // deciphered with the first key
     EXPECT_EQ(at(masked.text(), 1, 10), "SETCKEY   ");
-    EXPECT_EQ(unmask(masked.text().substr(10), net::kDefaultKeyMask), next);
+    EXPECT_EQ(unmask(masked.text().substr(10), kDefaultKeyMask), next);
     c.setKey(next);
 
     ASSERT_TRUE(sim->sendKey(1, "PLAINKEY", false));
@@ -144,4 +144,47 @@ TEST_F(SimFaultTest, AClosedConnectionEndsEvenWhenTheClientStaysSilent) {
     EXPECT_TRUE(sim->waitForClosed(1, std::chrono::seconds(10)));
 }
 
+} // namespace rr::sim::test
+
+namespace rr::sim::test {
+namespace {
+
+TEST_F(SimFaultTest, StallInTheMiddleOfAFrameKeepsTheConnectionOpen) {
+    RawClient c(sim->port());
+    c.handshake();
+    const std::string page = "RIRORIDI  GETPAGE   " + std::string(477, 'x');
+    ASSERT_TRUE(sim->stallInFrame(1, 99, page, 20));
+    const std::string bytes = c.readBytes(26);
+    std::string plain = bytes;
+    net::cryptBuffer(plain, c.key());
+    EXPECT_EQ(plain.substr(0, 9), "000500099"); // the header announces 500 body bytes; 20 came
+    EXPECT_TRUE(sim->connection(1)->open);
+}
+
+TEST_F(SimFaultTest, KeyFrameAndTheNextFrameLeaveInOneWrite) {
+    RawClient c(sim->port());
+    c.handshake();
+    const std::size_t before = sim->connection(1)->writeCalls;
+    ASSERT_TRUE(sim->sendKeyWithFrame(1, "fresh-key", false, 99, "GETALIVE  "));
+    EXPECT_EQ(c.frame().text(), "SETNEWCKEYfresh-key");
+    c.setKey("fresh-key");
+    EXPECT_EQ(c.frame().text(), "GETALIVE  ");
+    EXPECT_EQ(sim->connection(1)->writeCalls, before + 1);
+    EXPECT_EQ(sim->connectionKey(1), "fresh-key");
+}
+
+TEST_F(SimFaultTest, TextFileTransferCarriesTheNameAsGiven) {
+    RawClient c(sim->port());
+    c.handshake();
+    const std::string name("lang\0../../x", 12);
+    ASSERT_TRUE(sim->sendTextFile(1, name, "abcdef", 4));
+    const auto start = c.frame().text();
+    EXPECT_EQ(start.substr(0, 19), "GETTXTFILES00000006");
+    EXPECT_EQ(start.substr(19), name + std::string(99 - name.size(), ' '));
+    EXPECT_EQ(c.frame().text(), "GETTXTFILENabcd");
+    EXPECT_EQ(c.frame().text(), "GETTXTFILENef");
+    EXPECT_EQ(c.frame().text(), "GETTXTFILEE");
+}
+
+} // namespace
 } // namespace rr::sim::test

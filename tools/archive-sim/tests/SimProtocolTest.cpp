@@ -24,7 +24,7 @@ TEST_F(SimProtocol, GreetingLineInitcReplyAndMaskedKey) {
     EXPECT_EQ(c.readBytes(19), "000013000INITC     ");
     const std::string setckey = c.readBytes(6 + 3 + 10 + 16);
     EXPECT_EQ(setckey.substr(0, 19), "000029099SETCKEY   ");
-    const std::string key = unmask(setckey.substr(19), net::kDefaultKeyMask);
+    const std::string key = unmask(setckey.substr(19), kDefaultKeyMask);
     ASSERT_TRUE(sim->waitForConnections(1, kWait));
     EXPECT_EQ(key, sim->connectionKey(1));
     EXPECT_EQ(key.size(), 16u);
@@ -290,6 +290,56 @@ TEST_F(SimOwnMask, KeyIsMaskedWithTheConfiguredMaskAndNoGreetingLineIsSent) {
     EXPECT_EQ(key.size(), 30u);
     c.send("CHECK     TEXTDATE  ");
     EXPECT_EQ(c.frame().text(), "CHECK     TEXTDATE  2024-05-02");
+}
+
+} // namespace
+} // namespace rr::sim::test
+
+namespace rr::sim::test {
+namespace {
+
+// Every request the server knows has one length; one character more or less is refused with an
+// error reply, so a field that moved is caught rather than read shifted.
+TEST_F(SimProtocol, RequestsOfTheWrongLengthAreRefused) {
+    struct Case {
+        const char* name;
+        std::string good;
+    };
+    const Case cases[] = {
+        {"greeting", initc()},
+        {"login", loginRequest("ANNE", "s3cret-pass")},
+        {"autologin", autologinRequest("ABCDEFGHIJKL")},
+        {"keep-alive", "ALIVE     01234"},
+        {"values", "GETVALUES "},
+        {"master check", "CHECK     ISMASTER  " + pad("ANNE", 16)},
+        {"text date check", "CHECK     TEXTDATE  "},
+    };
+    ASSERT_EQ(initc().size(), 119u);
+    ASSERT_EQ(loginRequest("ANNE", "x").size(), 185u);
+    ASSERT_EQ(autologinRequest("ABCDEFGHIJKL").size(), 98u);
+    for (const auto& c : cases) {
+        for (const std::string& bad : {c.good + " ", c.good.substr(0, c.good.size() - 1)}) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(bad.size()));
+            RawClient raw(sim->port());
+            raw.handshake();
+            raw.send(bad);
+            const auto r = raw.frame();
+            EXPECT_EQ(r.code(), "100");
+            EXPECT_EQ(at(r.text(), 11, 3), "004");
+            EXPECT_EQ(r.text().substr(13), "Request of " + std::to_string(bad.size()) + " characters, " +
+                                               std::to_string(c.good.size()) + " expected");
+        }
+    }
+    // A user name of two-byte letters moves every field behind it: refused, not logged in.
+    RawClient raw(sim->port());
+    raw.handshake();
+    Machine m;
+    m.user = "Bj\xC3\xB8rn \xC3\x85sen";
+    raw.send("LOGIN     -V2" + pad("ANNE", 32) + pad("s3cret-pass", 64) + pad(m.computer, 32) + m.user +
+             std::string(32 - 10, ' ') + pad(m.serial, 12));
+    EXPECT_EQ(raw.frame().code(), "100");
+    const auto id = sim->connections().back().id;
+    EXPECT_TRUE(sim->connection(id)->session.user.empty());
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(SimVerboseLog, PasswordsTokensAndKeysNeverReachTheLog) {
     c.send(initc(token)); // the greeting carries the stored token too
     c.readGreetingLine();
     c.frame();
-    c.setKey(unmask(c.frame().text().substr(10), net::kDefaultKeyMask));
+    c.setKey(unmask(c.frame().text().substr(10), kDefaultKeyMask));
     c.send(autologinRequest(token));
     EXPECT_EQ(c.frame().code(), "003");
     ASSERT_TRUE(sim->waitForConnections(2, kWait));
