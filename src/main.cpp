@@ -1,5 +1,7 @@
 // riroridi: the report archive and print client. With --headless it runs without windows.
-#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
         return rr::ui::runWindows(start);
     }
 #endif
-    QCoreApplication app(argc, argv);
+    // Pages of print jobs are drawn with fonts, which need a Gui application; without a display it
+    // runs on the offscreen platform.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
     return rr::app::runHeadless(start);
 }

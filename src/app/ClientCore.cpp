@@ -128,7 +128,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     sc.tempProgramCopy = paths_.tempProgramCopy;
     sc.newProgramCopy = paths_.programFolder / (paths_.programBaseName + "-new");
     sc.firstArgument = options_.firstArgument;
-    addFeatures(features_, CompositionInputs{*context_, *tokenStore_, std::move(sc), front});
+    addFeatures(features_, CompositionInputs{*context_, *tokenStore_, std::move(sc), front, options_.printTo,
+                                             options_.loginUser});
     session_ = features_.find<browse::Session>();
     features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }

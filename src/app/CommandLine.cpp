@@ -15,6 +15,11 @@ std::vector<std::string> CommandLineOptions::ownSwitches() const {
         const bool v6 = server->host.find(':') != std::string::npos;
         out.push_back((v6 ? "[" + server->host + "]" : server->host) + ":" + std::to_string(server->port));
     }
+    // The restarted program prints where this one did; the one-time login is not repeated.
+    if (!printTo.empty()) {
+        out.emplace_back("--print-to");
+        out.push_back(printTo.string());
+    }
     return out;
 }
 
@@ -72,6 +77,15 @@ CommandLineOptions CommandLine::parse(const std::vector<std::string>& args) {
                 o.server = *s;
             else
                 o.errors.push_back("--server: not HOST:PORT: " + value);
+        } else if (a == "--print-to" || a == "--login") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                o.errors.push_back(a + (a == "--login" ? " needs USER" : " needs DIR"));
+                continue;
+            }
+            if (a == "--login")
+                o.loginUser = args[++i];
+            else
+                o.printTo = args[++i];
         } else if (a.rfind("--", 0) == 0) {
             o.unknown.push_back(a);
         } else if (!haveFirst) {
@@ -112,7 +126,7 @@ bool CommandLine::writeVersionFile(const std::filesystem::path& versionFile) {
 std::string CommandLine::helpText(std::string_view programName) {
     std::string p(programName);
     return "Usage: " + p +
-           " [first argument] [--headless] [--server HOST:PORT] [--help]\n"
+           " [first argument] [--headless] [--server HOST:PORT] [--print-to DIR] [--login USER] [--help]\n"
            "\n"
            "First argument (one of):\n"
            "  -v, /v          write " +
@@ -127,6 +141,10 @@ std::string CommandLine::helpText(std::string_view programName) {
            "Options:\n"
            "  --headless          run only the connection and the print worker, no windows\n"
            "  --server HOST:PORT  use this server for every entry of the server list\n"
+           "  --print-to DIR      print jobs into files in DIR (raw bytes, PDF pages) instead of CUPS\n"
+           "  --login USER        log in once as USER; the password is asked for on the terminal\n"
+           "                      (or read as one line from standard input); the token keeps the\n"
+           "                      login from then on\n"
            "  --help              show this text and end\n";
 }
 

@@ -30,6 +30,8 @@ struct CommandLineOptions {
     bool headless = false;               // --headless
     bool help = false;                   // --help
     std::optional<ServerAddress> server; // --server HOST:PORT
+    std::filesystem::path printTo;       // --print-to DIR: print jobs become files in DIR
+    std::string loginUser;               // --login USER: log in once with a password asked for
 
     std::vector<std::string> unknown; // arguments nobody knows (reported, otherwise ignored)
     std::vector<std::string> errors;  // switches with a missing or bad value

@@ -3,6 +3,11 @@
 #include <memory>
 
 #include "app/ClientCore.h"
+#include "app/OneTimeLogin.h"
+#include "app/PasswordPrompt.h"
+#include "print/PrintClient.h"
+#include "print/qt/PrinterBackendChoice.h"
+#include "print/qt/QtPictureSource.h"
 #include "sheet/Spreadsheet.h"
 
 namespace rr::app {
@@ -10,7 +15,18 @@ namespace rr::app {
 void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     const core::FeatureContext& ctx = in.context;
     auto& session = features.add(std::make_unique<browse::Session>(ctx, in.tokens, in.session));
-    (void)session; // the features that follow read the session through browse::SessionState
+    // The features that follow read the session through browse::SessionState.
+    auto printers = print::choosePrinterBackend(ctx.settings, in.printTo, ctx.folders.tempFolder);
+    ctx.host.status(printers.statusLine);
+    features.add(std::make_unique<print::PrintClient>(
+        ctx, [&session] { return session.companyNr(); }, std::move(printers.backend),
+        std::make_unique<print::QtPictureSource>()));
+    if (in.front == Front::Headless && !in.loginUser.empty()) {
+        if (auto password = PasswordPrompt::read("password for " + in.loginUser + ": "))
+            features.add(std::make_unique<OneTimeLogin>(session, in.loginUser, std::move(*password)));
+        else
+            ctx.host.status("--login " + in.loginUser + ": no password given, no login");
+    }
     if (in.front == Front::Windows) features.add(std::make_unique<sheet::Spreadsheet>(ctx));
 }
 

@@ -2,6 +2,8 @@
 // events. A new feature adds one line here (and, when it has a page, one line in the main window).
 #pragma once
 
+#include <filesystem>
+
 #include "browse/Session.h"
 #include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
@@ -16,6 +18,8 @@ struct CompositionInputs {
     TokenStore& tokens;
     browse::Session::Config session;
     Front front;
+    std::filesystem::path printTo; // --print-to DIR: the file printer backend
+    std::string loginUser;         // --login USER (headless): one login with a password asked for
 };
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in);

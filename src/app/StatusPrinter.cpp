@@ -5,12 +5,16 @@
 
 #include "common/Clock.h"
 #include "common/DateTime.h"
+#include "common/Text.h"
 
 namespace rr::app {
 
 void printStatusLine(std::string_view line) {
     const std::string stamp = formatDateTime(toLocal(SystemClock::instance().now()));
-    std::fprintf(stderr, "%s riroridi: %.*s\n", stamp.c_str(), static_cast<int>(line.size()), line.data());
+    // Status lines quote server text (user ids, addresses): control characters are shown, never
+    // sent to the terminal.
+    const std::string shown = escapeControls(line);
+    std::fprintf(stderr, "%s riroridi: %s\n", stamp.c_str(), shown.c_str());
     std::fflush(stderr);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/Files.h"
+#include "common/ConfinedFolder.h"
 #include "common/Text.h"
 #include "core/Registry.h"
 #include "net/CommandText.h"
@@ -62,13 +62,13 @@ void TextFileTransfer::checkTextDate(std::string_view frame) {
     values_.setTextDate(std::string(f.raw(21, 10)));
     if (cacheFolder_.empty()) return;
     const std::string name = textFileName(programBaseName_, values_.textDate());
-    if (hasControlCharacter(name) || !isInsideFolder(cacheFolder_, name)) {
-        log("CHECK TEXTDATE: refused text date \"" + trim(values_.textDate()) + "\"");
+    if (auto why = ConfinedFolder::checkName(name); why || name.find('/') != std::string::npos) {
+        log("CHECK TEXTDATE: refused text date \"" + trim(values_.textDate()) + "\": " +
+            (why ? *why : std::string("it names a folder")));
         return;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(cacheFolder_ / name, ec);
-    if (ec || size < 100) sender_.sendTcpData(textFileRequest(), "-none-");
+    const auto size = ConfinedFolder(cacheFolder_).fileSize(name);
+    if (!size || *size < 100) sender_.sendTcpData(textFileRequest(), "-none-");
 }
 
 void TextFileTransfer::getTextFile(std::string_view frame) {
@@ -76,8 +76,8 @@ void TextFileTransfer::getTextFile(std::string_view frame) {
     switch (c.kind) {
     case TextFileChunk::Kind::Start:
         state_ = State{};
-        if (cacheFolder_.empty() || hasControlCharacter(c.name) || !isInsideFolder(cacheFolder_, c.name)) {
-            log("GETTXTFILE: refused file name \"" + c.name + "\" (it would leave the cache folder)");
+        if (auto why = ConfinedFolder::checkName(c.name); why || cacheFolder_.empty()) {
+            log("GETTXTFILE: refused file name \"" + c.name + "\": " + (why ? *why : std::string("no cache folder")));
             return;
         }
         state_.active = true;
@@ -105,15 +105,10 @@ void TextFileTransfer::getTextFile(std::string_view frame) {
             bytes += chunk;
         const std::string fileName = state_.name;
         state_ = State{};
-        // Checked again at the moment of writing: a folder may have become a link meanwhile.
-        if (!isInsideFolder(cacheFolder_, fileName)) {
-            log("GETTXTFILE: refused file name \"" + fileName + "\" (it would leave the cache folder)");
-            return;
-        }
-        const auto target = cacheFolder_ / fileName;
-        std::error_code ec;
-        std::filesystem::remove(target, ec);
-        if (!writeFileAtomic(target, bytes)) log("GETTXTFILE: cannot write " + target.string());
+        // The name is checked again as the file is written, relative to the cache folder and
+        // without following a link: a folder swapped for a link since the start is refused.
+        if (auto r = ConfinedFolder(cacheFolder_).writeFile(fileName, bytes); !r)
+            log("GETTXTFILE: cannot write \"" + fileName + "\": " + r.reason);
         break;
     }
     case TextFileChunk::Kind::Unknown:

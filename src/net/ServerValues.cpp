@@ -51,7 +51,10 @@ AliveMessage parseAlive(std::string_view commandText, std::size_t frameLength) {
     if (frameLength > 36) {
         m.serverVersion = std::string(f.raw(11, 13));
         m.shownVersion = std::string(f.raw(11, 8));
-        if (frameLength > 40) m.serverBuild = static_cast<int>(f.number(29, 4));
+        // A build that is not a number leaves the shown build as it was: a keep-alive never ends the
+        // client.
+        if (frameLength > 40)
+            if (const auto build = f.numberOr(29, 4, -1); build >= 0) m.serverBuild = static_cast<int>(build);
     }
     return m;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/DateTime.h"
+#include "common/Lamps.h"
 #include "common/Text.h"
 #include "common/Trace.h"
 #include "net/Cipher.h"
@@ -25,9 +26,10 @@ namespace rr::net {
 namespace {
 
 constexpr const char* kTraceFile = "ztTCPcode";
-constexpr Color kWhite = rgb(255, 255, 255);
-constexpr Color kYellow = rgb(255, 255, 0);
-constexpr Color kBlue = rgb(0, 0, 255);
+// The traffic lamp: white when quiet, yellow while a frame comes in, blue while one goes out.
+constexpr Color kWhite = kLampWhite;
+constexpr Color kYellow = kLampYellow;
+constexpr Color kBlue = kLampBlue;
 constexpr int kListenBacklog = 500;
 // The system would wait about two minutes for an unreachable server; supervision tries the next
 // server entry sooner.

@@ -15,6 +15,7 @@
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
+#include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
 
@@ -44,6 +45,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
+    if (auto* printClient = core.feature<print::PrintClient>())
+        installPage(new PrintJobsPage(*printClient, this));
     if (auto* sheet = core.feature<sheet::Spreadsheet>()) installPage(new SpreadsheetPage(*sheet));
 }
 

@@ -80,3 +80,21 @@ TEST(CommandLine, ServerSwitch) {
     EXPECT_EQ(CommandLine::parse({"--server"}).errors.size(), 1u);
     EXPECT_EQ(CommandLine::parse({"--server", "nope"}).errors.size(), 1u);
 }
+
+namespace rr::app {
+namespace {
+
+TEST(CommandLine, PrintToAndOneTimeLogin) {
+    auto o = CommandLine::parse({"--headless", "--print-to", "/tmp/out", "--login", "DEMO", "-prod"});
+    EXPECT_EQ(o.printTo, std::filesystem::path("/tmp/out"));
+    EXPECT_EQ(o.loginUser, "DEMO");
+    EXPECT_TRUE(o.prod);
+    EXPECT_TRUE(o.errors.empty());
+    // The restarted program prints where this one did, without logging in again.
+    EXPECT_EQ(o.ownSwitches(), (std::vector<std::string>{"--headless", "--print-to", "/tmp/out"}));
+    EXPECT_EQ(CommandLine::parse({"--print-to"}).errors.size(), 1u);
+    EXPECT_EQ(CommandLine::parse({"--login"}).errors.size(), 1u);
+}
+
+} // namespace
+} // namespace rr::app

@@ -98,6 +98,12 @@ TEST_F(CoreHandlers, KeepAliveSetsVersionOnlyWhenLongEnough) {
     EXPECT_EQ(panel, "Version 01.08.02 / 01.09.00 (0)");
     feed(serverFrame(99, cmd("ALIVE", "01.09.00.0001     0042")));
     EXPECT_EQ(h.values.serverBuild(), 42);
+    // A build that is not a number keeps the last one; the keep-alive still counts.
+    h.clock.advanceSeconds(5);
+    EXPECT_NO_THROW(feed(serverFrame(99, cmd("ALIVE", "01.09.00.0002     00x2"))));
+    EXPECT_EQ(h.values.serverBuild(), 42);
+    EXPECT_EQ(h.values.serverVersion(), "01.09.00.0002");
+    EXPECT_EQ(h.liveness.lastAliveTime(), h.clock.now());
 }
 
 TEST_F(CoreHandlers, GetAliveAnswersWithAKeepAlive) {

@@ -1,5 +1,8 @@
 #include "ArchiveSim.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -206,9 +209,71 @@ void ArchiveSim::frameReceived(SimConnection& c, const SimFrame& f) {
         }
     }
     // A rule that adds to the simulator's answer sends its frames after it.
-    if (!replace && !protocol_->handle(c, f) && replies.empty()) note(c, "no answer for \"" + f.word + "\"");
+    if (!replace && f.word == "GETIMAGE") {
+        answerImage(c, f);
+    } else if (!replace && !protocol_->handle(c, f) && replies.empty()) {
+        note(c, "no answer for \"" + f.word + "\"");
+    }
     for (const auto& r : replies)
         r.raw ? c.sendRaw(r.text) : c.send(r.code, r.text);
+    if (options_.pushPrintJobs && (f.word == "LOGIN" || f.word == "AUTOLOGIN") && !c.session().user.empty()) {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (std::find(printPushed_.begin(), printPushed_.end(), c.id()) == printPushed_.end()) {
+                printPushed_.push_back(c.id());
+                first = true;
+            }
+        }
+        if (first) pushPrintJobs(c.id());
+    }
+}
+
+bool ArchiveSim::pushPrintJob(int id, const SimPrintJob& job) {
+    const auto c = find(id);
+    if (!c) return false;
+    if (job.kind != SimPrintJob::Kind::Label) {
+        std::lock_guard lock(mutex_);
+        if (job.page.image1) printImageForm_[job.page.image1->name] = job.page.backgroundKind == 'F';
+        if (job.page.image2) printImageForm_[job.page.image2->name] = false;
+    }
+    for (const auto& m : printJobMessages(job))
+        if (!c->send(kCodeCommand, m)) return false;
+    log("[" + std::to_string(id) + "] print job " + job.name + " pushed");
+    return true;
+}
+
+bool ArchiveSim::pushPrintJobs(int id) {
+    for (const auto& job : data_.printJobs)
+        if (!pushPrintJob(id, job)) return false;
+    return true;
+}
+
+std::string ArchiveSim::imageBytes(const std::string& name) const {
+    if (auto it = data_.printImages.find(name); it != data_.printImages.end()) return it->second;
+    // Only plain names of the images folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return {};
+    std::ifstream in(data_.folder / "print" / "images" / (name + ".png"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ArchiveSim::answerImage(SimConnection& c, const SimFrame& f) {
+    const SimImageRequest r = parseImageRequest(f.text);
+    bool form = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = printImageForm_.find(r.name); it != printImageForm_.end()) form = it->second;
+    }
+    const std::string bytes = imageBytes(r.name);
+    if (bytes.empty()) {
+        note(c, "GETIMAGE: no picture " + r.name);
+        return;
+    }
+    const std::string file = r.name + "-" + r.client + "-" + kSimImageTimestamp + (form ? ".png" : "");
+    for (const auto& m : imageTransferMessages(file, bytes))
+        c.send(kCodeCommand, m);
+    note(c, "GETIMAGE: " + file + " sent");
 }
 
 void ArchiveSim::note(SimConnection& c, const std::string& line) {

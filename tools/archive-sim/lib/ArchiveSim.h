@@ -42,9 +42,10 @@ struct SimOptions {
     std::string greeting = "020 zt archive-sim ready";
     // Sends "GETALIVE  " to every connection this often (0: never).
     std::chrono::seconds getAliveInterval{0};
-    bool recordFrames = true;                    // the recording grows with the traffic: off for long runs
-    bool keepClosedConnections = true;           // off: ended connections are forgotten (long runs)
-    bool verbose = false;                        // a log line per frame (secrets masked)
+    bool recordFrames = true;          // the recording grows with the traffic: off for long runs
+    bool keepClosedConnections = true; // off: ended connections are forgotten (long runs)
+    bool verbose = false;              // a log line per frame (secrets masked)
+    bool pushPrintJobs = false;        // after a login, push the data folder's print jobs to that connection
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
 };
 
@@ -104,6 +105,11 @@ public:
     bool sendKillClient(int id);   // "KILLCLIENT"
     bool closeConnection(int id);  // ends it in order
 
+    // Print jobs: the messages of a job, in order. Pictures its start names are remembered, so that
+    // "GETIMAGE  " is answered with a transfer into the client's cache folder.
+    bool pushPrintJob(int id, const SimPrintJob& job);
+    bool pushPrintJobs(int id); // every job of the data folder
+
     // Scripted answers: the handler first (true: taken), then the rules, then the simulator's
     // own answer unless a matching rule replaces it.
     void addRule(SimRule rule);
@@ -129,6 +135,8 @@ private:
     void note(SimConnection& connection, const std::string& line) override;
     void closed(SimConnection& connection) override;
 
+    void answerImage(SimConnection& c, const SimFrame& f);
+    std::string imageBytes(const std::string& name) const;
     void acceptLoop();
     void accept();
     void tick();
@@ -159,6 +167,8 @@ private:
     Handler handler_;
     SimFaults defaultFaults_;
     bool refuse_ = false;
+    std::map<std::string, bool> printImageForm_; // pictures of pushed jobs: name -> form image
+    std::vector<int> printPushed_;               // connections that had the data folder's jobs
 };
 
 } // namespace rr::sim

@@ -21,6 +21,7 @@ std::string SimCommandLine::usage() {
            "  --no-greeting       send no \"020 zt\" greeting line before the first frame\n"
            "  --getalive SECONDS  ask every client for a keep-alive this often (default: never)\n"
            "  --verbose           log every frame (passwords, tokens and keys masked)\n"
+           "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -80,6 +81,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (number(0, 86400, n)) cl.options.getAliveInterval = std::chrono::seconds(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
+        } else if (name == "--push-print" && !hasValue) {
+            cl.options.pushPrintJobs = true;
         } else {
             cl.error = "unknown option \"" + args[i] + "\"";
         }

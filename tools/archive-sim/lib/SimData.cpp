@@ -207,6 +207,7 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
         throw std::runtime_error("data folder " + folder.string() + " has no users.tsv");
     loadUsers(users, d, problems);
     if (readTable(folder / "values.tsv", values)) loadValues(values, d, problems);
+    d.printJobs = loadPrintJobs(folder / "print", problems);
     return d;
 }
 

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "SimPrintJobs.h"
 
 namespace rr::sim {
 
@@ -47,6 +50,10 @@ struct SimData {
     std::string textDate = "2024-01-01";
     std::string updateProgramVersion = "1.0.0.0";
     std::filesystem::path folder; // the data folder (reports live below folder / "folders")
+    // Print jobs of folder / "print" / "*.job", and pictures made in code (name -> PNG bytes);
+    // other pictures are folder / "print" / "images" / <name>.png.
+    std::vector<SimPrintJob> printJobs;
+    std::map<std::string, std::string> printImages;
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;

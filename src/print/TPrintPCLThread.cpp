@@ -1,0 +1,455 @@
+#include "print/TPrintPCLThread.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/Charset.h"
+#include "common/DateTime.h"
+#include "common/Files.h"
+#include "common/Text.h"
+#include "common/Trace.h"
+#include "net/LogCommands.h"
+#include "print/PrintFailure.h"
+#include "print/PrintReplies.h"
+
+namespace rr::print {
+
+namespace {
+constexpr const char* kSource = "thread.printpcl";
+using Log = net::LogCommands;
+
+std::atomic<std::uint64_t> nextWorkerId{1};
+
+std::string lowerTrimmed(std::string_view s) {
+    std::string t = trim(s);
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return t;
+}
+
+std::string stripBlanks(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+} // namespace
+
+TPrintPCLThread::TPrintPCLThread(PrintWorkerContext context, std::string role, std::string displayName)
+    : ctx_(std::move(context)), role_(std::move(role)), displayName_(std::move(displayName)),
+      id_(nextWorkerId++),
+      jobs_(PrintJobsContext{ctx_.sender, ctx_.clock, ctx_.cacheFolder,
+                             [this](std::string line) { queueLine(std::move(line)); },
+                             [this](const std::string& line) { threadLog(line); }, ctx_.clientId, ctx_.waits,
+                             [this](int ms) { sleepMs(ms); }}),
+      images_(ctx_.pictures) {}
+
+TPrintPCLThread::~TPrintPCLThread() {
+    stop();
+}
+
+std::int64_t TPrintPCLThread::now() const {
+    return localUnixSeconds(ctx_.clock.now());
+}
+
+void TPrintPCLThread::sleepMs(int ms) {
+    if (ctx_.sleep) ctx_.sleep(ms);
+}
+
+std::string TPrintPCLThread::threadIdText() const {
+    return std::to_string(static_cast<long>(::gettid()));
+}
+
+void TPrintPCLThread::threadLog(const std::string& line) {
+    if (!ctx_.threadErrorLog.empty()) appendLogLine(ctx_.threadErrorLog, line);
+}
+
+void TPrintPCLThread::registerActive() {
+    if (ctx_.activeWorker) ctx_.activeWorker->store(id_);
+    running_ = true;
+}
+
+void TPrintPCLThread::start() {
+    registerActive();
+    thread_ = std::thread([this] { run(); });
+}
+
+void TPrintPCLThread::stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+}
+
+void TPrintPCLThread::run() {
+    try {
+        while (running_ && runOnce()) {
+        }
+    } catch (const std::exception& e) {
+        threadLog(threadIdText() + " exception in printthread: " + e.what());
+        if (ctx_.restart) ctx_.restart("restart client because of an exception in printthread");
+    }
+    running_ = false;
+}
+
+bool TPrintPCLThread::runOnce() {
+    RR_TRACE(kSource, "Execute");
+    if (ctx_.activeWorker && ctx_.activeWorker->load() != id_) {
+        running_ = false;
+        return false;
+    }
+    readFrames();
+    if (role_ != "distribut") printOne();
+    sleepMs(250);
+    jobs_.superviseControlBlocks();
+    flushOutbox();
+    notifyChanged();
+    return true;
+}
+
+void TPrintPCLThread::readFrames() {
+    for (int n = 0; n < kFramesPerRead; ++n) {
+        if (ctx_.activeWorker && ctx_.activeWorker->load() != id_) return;
+        const int nr = ctx_.queue.nextPrintMessage();
+        if (nr < 0) {
+            sleepMs(250);
+            return;
+        }
+        const std::string frame = ctx_.queue.takeMessage(nr);
+        try {
+            jobs_.processFrame(frame);
+        } catch (...) {
+            ctx_.queue.markDone(nr);
+            throw;
+        }
+        ctx_.queue.markDone(nr);
+    }
+}
+
+void TPrintPCLThread::printOne() {
+    auto& blocks = jobs_.blocks();
+    int slot = blocks.findReadyControlBlock("ETK");
+    if (slot < 0) slot = blocks.findReadyControlBlock("PCL");
+    if (slot < 0) return;
+    auto& b = blocks[slot];
+    b.state = ztpsPrinting;
+    notifyChanged();
+    const int outcome = DoPrint(slot);
+    if (outcome != kPrinted) {
+        b.state = ztpsReadyForPrint;
+        if (outcome == kError) {
+            b.state = ztpsError;
+            if (b.errorCount > 3) {
+                // Four failed attempts: the job goes back to the server.
+                const std::string order = b.header ? b.header->orderText : zeroPad(b.orderNumber, 10);
+                queueLine(Log::printError(true, order, ctx_.userName, displayName_, role_, "order canceled"));
+                queueLine(giveBackReport(b.orderNumber));
+                b.orderNumber = 0;
+                blocks.freeBlock(slot);
+            }
+        }
+    }
+    sleepMs(250);
+}
+
+int TPrintPCLThread::DoPrint(int slot) {
+    RR_TRACE(kSource, "DoPrint");
+    auto& b = jobs_.blocks()[slot];
+    if (b.header) working_ = *b.header;
+    int outcome = kError;
+    try {
+        if (b.isFile) {
+            // A file job has no output here: it is finished as printed so that the server does not
+            // send it again, and the exception log says that nothing was printed.
+            if (ctx_.exceptLog)
+                ctx_.exceptLog("print file job " + working_.orderText + " for " + working_.printerName +
+                               ": received, no output is made");
+            jobs_.PrintPCLOK2(slot);
+            b.printedTime = now();
+            outcome = kPrinted;
+        } else if (b.jobType == "ETK") {
+            outcome = PrintLabel(slot);
+        } else if (b.isLinePrinter) {
+            outcome = PrintLineprinter(slot);
+        } else {
+            outcome = PrintGraphical(slot);
+            sleepMs(100);
+        }
+    } catch (const std::exception& e) {
+        outcome = kError;
+        b.errorTime = now();
+        b.lastError = e.what();
+        queueLine(Log::printError(false, working_.orderText, ctx_.userName, displayName_, role_, e.what()));
+        traceReport(std::string("DoPrint: ") + e.what());
+    }
+    if (outcome == kError) ++b.errorCount;
+    return outcome;
+}
+
+bool TPrintPCLThread::selectPrinter(const std::string& name) {
+    RR_TRACE(kSource, "selectPrinter");
+    const std::string wanted = lowerTrimmed(name);
+    auto findIn = [&](const std::vector<std::string>& list) -> const std::string* {
+        for (const auto& p : list)
+            if (lowerTrimmed(p) == wanted) return &p;
+        return nullptr;
+    };
+    try {
+        if (!currentPrinter_.empty() && lowerTrimmed(currentPrinter_) == wanted) {
+            (void)ctx_.backend.printers();
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::string> list;
+        try {
+            list = ctx_.backend.printers();
+        } catch (const std::exception&) {
+            sleepMs(1000);
+            continue;
+        }
+        if (list.empty() && !ctx_.backend.acceptsAnyPrinter()) {
+            sleepMs(1000);
+            try {
+                list = ctx_.backend.printers();
+            } catch (const std::exception&) {
+            }
+        }
+        if (const std::string* p = findIn(list)) {
+            currentPrinter_ = *p;
+            return true;
+        }
+        if (ctx_.backend.acceptsAnyPrinter() && !wanted.empty()) {
+            currentPrinter_ = trim(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPrintPCLThread::setError(int slot, const std::string& message) {
+    auto& b = jobs_.blocks()[slot];
+    b.state = ztpsError;
+    b.errorTime = now();
+    b.lastError = message;
+}
+
+void TPrintPCLThread::commonStart(int slot) {
+    const std::string& name = working_.printerName;
+    if (currentPrinter_.empty() || lowerTrimmed(currentPrinter_) != lowerTrimmed(name)) {
+        if (!selectPrinter(name)) {
+            setError(slot, "printer " + name + " not available ");
+            throw PrintFailure("printer " + name + " not available");
+        }
+    }
+}
+
+void TPrintPCLThread::traceReport(const std::string& trace) {
+    queueLine(std::string(Log::kTraceStart));
+    queueLine(std::string(Log::kTraceLine) + trace);
+    queueLine(std::string(Log::kTraceEnd));
+}
+
+void TPrintPCLThread::failReports(std::string_view code, std::string_view logPrefix,
+                                  const std::string& printer, const std::string& message,
+                                  const char* procedure) {
+    const std::string what = std::string(code) + printer + " (" + message + ")";
+    queueLine(printErrorReport(working_.orderText, what));
+    queueLine(std::string(logPrefix) + printer + " (" + message + ") " + working_.orderText + "-" +
+              zeroPad(working_.jobNumberValue, 10));
+    traceReport(std::string(procedure) + ": " + message);
+    if (ctx_.exceptLog) ctx_.exceptLog("(" + threadIdText() + ") printerror(" + procedure + ") " + message);
+}
+
+int TPrintPCLThread::PrintLabel(int slot) {
+    RR_TRACE(kSource, "PrintLabel");
+    auto& b = jobs_.blocks()[slot];
+    std::unique_ptr<RawDocument> doc;
+    bool holding = false;
+    try {
+        commonStart(slot);
+        // The user's local printing goes first.
+        while (!ctx_.sharedPrinter.tryBegin())
+            sleepMs(100);
+        holding = true;
+        doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
+        std::string data;
+        for (const auto& chunk : b.lines)
+            data += chunk;
+        doc->write("^XZ" + stripBlanks(data) + "^XZ");
+        doc->end();
+        doc.reset();
+        ctx_.sharedPrinter.end();
+        holding = false;
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        failReports("(LBL) cannot print label ", Log::kCannotPrintLabel, working_.printerName, message,
+                    "PrintLabel");
+        if (doc) doc->abort();
+        if (holding) ctx_.sharedPrinter.end();
+        b.state = ztpsReadyForPrint;
+        setError(slot, message);
+        return kError;
+    }
+    jobs_.PrintPCLOK2(slot);
+    b.printedTime = now();
+    return kPrinted;
+}
+
+int TPrintPCLThread::PrintLineprinter(int slot) {
+    RR_TRACE(kSource, "PrintLineprinter");
+    auto& b = jobs_.blocks()[slot];
+    std::unique_ptr<RawDocument> doc;
+    bool holding = false;
+    auto fail = [&](bool inLines, const std::string& message) {
+        failReports(inLines ? "(LP1) cannot print on " : "(LP2) cannot print on ",
+                    inLines ? Log::kCannotPrintLp1 : Log::kCannotPrintLp2, working_.printerName, message,
+                    "PrintLineprinter");
+        if (doc) doc->abort();
+        doc.reset();
+        if (holding) ctx_.sharedPrinter.end();
+        holding = false;
+        b.state = ztpsReadyForPrint;
+        setError(slot, message);
+    };
+    try {
+        commonStart(slot);
+        while (!ctx_.sharedPrinter.tryBegin())
+            sleepMs(100);
+        holding = true;
+        doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
+    } catch (const std::exception& e) {
+        fail(false, e.what());
+        return kError;
+    }
+    for (const auto& line : b.lines) {
+        try {
+            std::string bytes;
+            if (!line.empty() && line[0] == '1') {
+                if (working_.formFeedOnNewPage) bytes += '\f';
+                bytes += '\r';
+            }
+            if (!line.empty()) bytes += line.substr(1);
+            bytes += "\n\r";
+            doc->write(bytes);
+        } catch (const std::exception& e) {
+            // The document is gone with the failed line: the job ends here as a failed attempt
+            // instead of reporting every further line and then success.
+            fail(true, e.what());
+            return kError;
+        }
+    }
+    try {
+        if (working_.formFeedAtEnd) doc->write("\f\r");
+        doc->end();
+        doc.reset();
+        ctx_.sharedPrinter.end();
+        holding = false;
+    } catch (const std::exception& e) {
+        fail(false, e.what());
+        return kError;
+    }
+    jobs_.PrintPCLOK2(slot);
+    b.printedTime = now();
+    return kPrinted;
+}
+
+int TPrintPCLThread::PrintGraphical(int slot) {
+    RR_TRACE(kSource, "PrintGraphical");
+    auto& b = jobs_.blocks()[slot];
+    std::unique_ptr<GraphicalDocument> doc;
+    lastTextPosition_ = TextPosition{};
+    try {
+        commonStart(slot);
+        try {
+            doc = ctx_.backend.beginPages(currentPrinter_, "doZadov - " + working_.orderText,
+                                          working_.orientation != "P");
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            queueLine(std::string(Log::kCannotPrintOn) + working_.printerName + " (" + message + ") " +
+                      working_.orderText + "-" + zeroPad(working_.jobNumberValue, 10));
+            traceReport(std::string("initPrinter: ") + message);
+            if (ctx_.exceptLog) ctx_.exceptLog("(" + threadIdText() + ") printerror(initPrinter) " + message);
+            throw;
+        }
+        PageRenderer renderer(
+            RenderContext{*doc, working_, b, images_, lastTextPosition_, ctx_.cacheFolder,
+                          formatDate(toLocal(ctx_.clock.now())),
+                          [this](const std::string& line) { ctx_.sender.sendTcpData(line, "-none-"); }});
+        renderer.begin();
+        for (const auto& line : b.lines)
+            renderer.printLine(line);
+        doc->end();
+        doc.reset();
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        threadLog(threadIdText() + " printthread exception printGraphical: " + message);
+        if (doc) doc->abort();
+        if (b.retryCount < 3) {
+            // Retried without a report: a printer that comes back within a few seconds prints it.
+            ++b.retryCount;
+            b.state = ztpsReadyForPrint;
+            sleepMs(1500);
+            return kReady;
+        }
+        failReports("(PGR) cannot print on ", Log::kCannotPrintPgr, working_.printerName, message,
+                    "PrintGraphical");
+        setError(slot, message);
+        return kError;
+    }
+    jobs_.PrintPCLOK2(slot);
+    b.printedTime = now();
+    return kPrinted;
+}
+
+void TPrintPCLThread::queueLine(std::string line) {
+    outbox_.push_back(std::move(line));
+    flushOutbox();
+}
+
+void TPrintPCLThread::flushOutbox() {
+    // A line waits in the outbox while every slot of the table is taken; nothing is overwritten.
+    while (!outbox_.empty()) {
+        if (!ctx_.putOutMessage || !ctx_.putOutMessage(outbox_.front())) return;
+        outbox_.pop_front();
+    }
+}
+
+std::vector<ControlBlockView> TPrintPCLThread::snapshot() const {
+    std::vector<ControlBlockView> out;
+    const auto& blocks = jobs_.blocks();
+    for (int i = 1; i <= TPrintPCLControlBlock::kBlocks; ++i) {
+        const auto& b = blocks[i];
+        if (b.state == ztpsFree) continue;
+        ControlBlockView v;
+        v.slot = i;
+        v.state = b.state;
+        v.orderNumber = b.orderNumber;
+        v.jobType = b.jobType;
+        v.kind = b.isFile             ? "file"
+                 : b.jobType == "ETK" ? "label"
+                 : b.isLinePrinter    ? "line printer"
+                                      : "graphical";
+        if (b.header) {
+            v.orderText = b.header->orderText;
+            v.printerName = convertCharset(b.header->printerName, "WIN");
+        }
+        v.lines = b.lineCount;
+        v.attempts = b.errorCount + b.retryCount;
+        v.lastError = b.lastError;
+        v.stateTime = b.stateTime;
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+void TPrintPCLThread::notifyChanged() {
+    if (!ctx_.changed) return;
+    auto snap = snapshot();
+    if (snap == lastSnapshot_) return;
+    lastSnapshot_ = snap;
+    ctx_.changed(lastSnapshot_);
+}
+
+} // namespace rr::print

@@ -1,0 +1,118 @@
+// The print worker: a thread that takes the print frames from the incoming message queue into the
+// control blocks, chooses complete jobs (labels first, then pages, each by smallest order number),
+// prints them (raw bytes for label and line printers, drawn pages for graphical jobs) and reports
+// the outcome through its outbox into the outgoing-message table. Only the active worker reads and
+// prints; a worker that finds another one registered as active ends.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Clock.h"
+#include "net/MessageQueue.h"
+#include "net/Sender.h"
+#include "print/ControlBlockView.h"
+#include "print/ImageCache.h"
+#include "print/PageRenderer.h"
+#include "print/PictureSource.h"
+#include "print/PrintJobs.h"
+#include "print/PrinterBackend.h"
+#include "print/SharedPrinter.h"
+
+namespace rr::print {
+
+struct PrintWorkerContext {
+    net::CommandSender& sender; // immediate sends
+    const Clock& clock;
+    net::TProcessMessagesThread& queue;
+    PrinterBackend& backend;
+    PictureSource& pictures;
+    SharedPrinter& sharedPrinter;
+    std::filesystem::path cacheFolder;
+    std::filesystem::path threadErrorLog;                  // "threadError.log" in the logging folder
+    std::function<bool(const std::string&)> putOutMessage; // a slot of the outgoing-message table
+    std::function<void(const std::string&)> exceptLog;
+    std::function<std::string()> clientId;
+    std::function<PrintWaits()> waits;
+    std::function<void(int ms)> sleep;                                 // real sleeps; tests step
+    std::function<void(const std::vector<ControlBlockView>&)> changed; // the job panel
+    std::function<void(const std::string& reason)> restart;            // an escaped exception
+    std::atomic<std::uint64_t>* activeWorker = nullptr;                // the id of the worker that may read
+    std::string userName; // the machine's user, for the error reports
+};
+
+class TPrintPCLThread {
+public:
+    enum Outcome { kReady = 5, kPrinted = 6, kError = 7 };
+    static constexpr int kFramesPerRead = 101;
+
+    // role "distribut" or "singlePrinter"; display name "(distributor)" or "(singlePrinter)".
+    TPrintPCLThread(PrintWorkerContext context, std::string role, std::string displayName);
+    ~TPrintPCLThread(); // stop()
+    TPrintPCLThread(const TPrintPCLThread&) = delete;
+    TPrintPCLThread& operator=(const TPrintPCLThread&) = delete;
+
+    // Registers as the active worker and starts the thread.
+    void start();
+    // Ends the loop after its current pass and joins the thread.
+    void stop();
+    bool running() const { return running_.load(); }
+
+    // Registers as the active worker without a thread; tests call runOnce() themselves.
+    void registerActive();
+    // One pass of the loop: reading, printing, supervising. False when the loop ends.
+    bool runOnce();
+
+    int DoPrint(int slot);
+    int PrintLabel(int slot);
+    int PrintLineprinter(int slot);
+    int PrintGraphical(int slot);
+    bool selectPrinter(const std::string& name);
+
+    PrintJobs& jobs() { return jobs_; }
+    std::vector<ControlBlockView> snapshot() const;
+    const std::string& currentPrinter() const { return currentPrinter_; }
+    std::uint64_t id() const { return id_; }
+    // Lines waiting for a free slot of the outgoing-message table.
+    std::size_t outboxSize() const { return outbox_.size(); }
+
+private:
+    void run();
+    void readFrames();
+    void printOne();
+    void queueLine(std::string line);
+    void flushOutbox();
+    void traceReport(const std::string& trace);
+    void failReports(std::string_view code, std::string_view logPrefix, const std::string& printer,
+                     const std::string& message, const char* procedure);
+    void commonStart(int slot);
+    void setError(int slot, const std::string& message);
+    void threadLog(const std::string& line);
+    void sleepMs(int ms);
+    void notifyChanged();
+    std::string threadIdText() const;
+    std::int64_t now() const;
+
+    PrintWorkerContext ctx_;
+    std::string role_;
+    std::string displayName_;
+    std::uint64_t id_;
+    PrintJobs jobs_;
+    TPrintPCLInfoRec working_;
+    ImageCache images_;
+    TextPosition lastTextPosition_;
+    std::string currentPrinter_;
+    std::deque<std::string> outbox_;
+    std::vector<ControlBlockView> lastSnapshot_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace rr::print

@@ -1,0 +1,147 @@
+#include "print/qt/CupsPrinterBackend.h"
+
+#include <cups/cups.h>
+
+#include <atomic>
+#include <memory>
+
+#include "common/Files.h"
+#include "common/Text.h"
+#include "print/PrintFailure.h"
+#include "print/qt/PdfGraphicalDocument.h"
+
+namespace rr::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HttpClose {
+    void operator()(http_t* h) const {
+        if (h) httpClose(h);
+    }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+// A connection to the named scheduler, or null for the default one (CUPS_HTTP_DEFAULT).
+Http connect(const std::string& server) {
+    if (server.empty()) return nullptr;
+    std::string host = server;
+    int port = ippPort();
+    if (server.front() == '[') { // "[::1]:631"
+        const auto close = server.find(']');
+        host = server.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos && close + 1 < server.size() && server[close + 1] == ':')
+            port = static_cast<int>(toIntOr(server.substr(close + 2), port));
+    } else if (const auto colon = server.rfind(':'); colon != std::string::npos) {
+        host = server.substr(0, colon);
+        port = static_cast<int>(toIntOr(server.substr(colon + 1), port));
+    }
+    http_t* h =
+        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    if (!h) throw PrintFailure("CUPS at " + server + " does not answer");
+    return Http(h);
+}
+
+std::string lastError() {
+    const char* e = cupsLastErrorString();
+    return e ? e : "unknown CUPS error";
+}
+
+// Raw bytes are collected and go to the queue as one job at the document's end.
+class CupsRawDocument final : public RawDocument {
+public:
+    CupsRawDocument(const CupsPrinterBackend& backend, std::string printer, std::string title)
+        : backend_(backend), printer_(std::move(printer)), title_(std::move(title)) {}
+    void write(std::string_view bytes) override { data_.append(bytes); }
+    void end() override { backend_.sendJob(printer_, title_, CUPS_FORMAT_RAW, data_); }
+    void abort() override { data_.clear(); }
+
+private:
+    const CupsPrinterBackend& backend_;
+    std::string printer_, title_, data_;
+};
+
+std::atomic<int> pdfCounter{0};
+
+} // namespace
+
+CupsPrinterBackend::CupsPrinterBackend(std::string server, fs::path tempFolder)
+    : server_(std::move(server)), tempFolder_(std::move(tempFolder)) {}
+
+std::string CupsPrinterBackend::description() const {
+    return "CUPS" + (server_.empty() ? std::string() : " at " + server_);
+}
+
+bool CupsPrinterBackend::answers() const {
+    try {
+        Http http = connect(server_);
+        cups_dest_t* dests = nullptr;
+        const int n = cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
+        cupsFreeDests(n, dests);
+        return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    } catch (const PrintFailure&) {
+        return false;
+    }
+}
+
+std::vector<std::string> CupsPrinterBackend::printers() {
+    Http http = connect(server_);
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
+    if (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        throw PrintFailure("no printer list: " + lastError());
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i)
+        if (!dests[i].instance) names.emplace_back(dests[i].name);
+    cupsFreeDests(n, dests);
+    return names;
+}
+
+void CupsPrinterBackend::sendJob(const std::string& printer, const std::string& title, const char* format,
+                                 std::string_view bytes) const {
+    Http http = connect(server_);
+    http_t* h = http ? http.get() : CUPS_HTTP_DEFAULT;
+    const int job = cupsCreateJob(h, printer.c_str(), title.c_str(), 0, nullptr);
+    if (job <= 0) throw PrintFailure("job refused: " + lastError());
+    if (cupsStartDocument(h, printer.c_str(), job, title.c_str(), format, 1) != HTTP_STATUS_CONTINUE) {
+        cupsCancelJob2(h, printer.c_str(), job, 0);
+        throw PrintFailure("document refused: " + lastError());
+    }
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t n = std::min<std::size_t>(65536, bytes.size() - at);
+        if (cupsWriteRequestData(h, bytes.data() + at, n) != HTTP_STATUS_CONTINUE) {
+            cupsFinishDocument(h, printer.c_str());
+            cupsCancelJob2(h, printer.c_str(), job, 0);
+            throw PrintFailure("data not written: " + lastError());
+        }
+        at += n;
+    }
+    if (cupsFinishDocument(h, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
+        throw PrintFailure("document not finished: " + lastError());
+}
+
+std::unique_ptr<RawDocument> CupsPrinterBackend::beginRaw(const std::string& printer,
+                                                          const std::string& title) {
+    return std::make_unique<CupsRawDocument>(*this, printer, title);
+}
+
+std::unique_ptr<GraphicalDocument> CupsPrinterBackend::beginPages(const std::string& printer,
+                                                                  const std::string& title, bool landscape) {
+    std::error_code ec;
+    fs::create_directories(tempFolder_, ec);
+    const fs::path file =
+        tempFolder_ / ("print-" + std::to_string(::getpid()) + "-" + std::to_string(++pdfCounter) + ".pdf");
+    return std::make_unique<PdfGraphicalDocument>(file, title, landscape,
+                                                  [this, printer, title](const fs::path& done) {
+                                                      const std::string pdf = readFileBytes(done);
+                                                      std::error_code e;
+                                                      fs::remove(done, e);
+                                                      if (pdf.empty())
+                                                          throw PrintFailure("cannot read " + done.string());
+                                                      sendJob(printer, title, CUPS_FORMAT_PDF, pdf);
+                                                  });
+}
+
+} // namespace rr::print

@@ -1,0 +1,109 @@
+#include "print/qt/FilePrinterBackend.h"
+
+#include <fstream>
+
+#include "common/Text.h"
+#include "print/PrintFailure.h"
+#include "print/qt/PdfGraphicalDocument.h"
+
+namespace rr::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The bytes go to a temporary file that becomes the document at its end.
+class FileRawDocument final : public RawDocument {
+public:
+    explicit FileRawDocument(fs::path target)
+        : target_(std::move(target)), temp_(target_.string() + ".part") {
+        out_.open(temp_, std::ios::binary | std::ios::trunc);
+        if (!out_) throw PrintFailure("cannot create " + temp_.string());
+    }
+    ~FileRawDocument() override {
+        if (out_.is_open()) abort();
+    }
+    void write(std::string_view bytes) override {
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out_) throw PrintFailure("cannot write " + temp_.string());
+    }
+    void end() override {
+        out_.close();
+        std::error_code ec;
+        if (out_.fail()) throw PrintFailure("cannot write " + temp_.string());
+        fs::rename(temp_, target_, ec);
+        if (ec) throw PrintFailure("cannot write " + target_.string() + ": " + ec.message());
+    }
+    void abort() override {
+        out_.close();
+        std::error_code ec;
+        fs::remove(temp_, ec);
+    }
+
+private:
+    fs::path target_;
+    fs::path temp_;
+    std::ofstream out_;
+};
+
+std::string folderName(const std::string& printer) {
+    std::string name = safeFileName(trim(printer));
+    if (name.empty()) name = "_";
+    return name;
+}
+
+} // namespace
+
+FilePrinterBackend::FilePrinterBackend(fs::path folder, std::vector<std::string> printers)
+    : folder_(std::move(folder)), fixed_(std::move(printers)) {}
+
+std::vector<std::string> FilePrinterBackend::printers() {
+    if (!fixed_.empty()) return fixed_;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec))
+        if (entry.is_directory(ec)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+fs::path FilePrinterBackend::printerFolder(const std::string& printer) const {
+    return folder_ / folderName(printer);
+}
+
+fs::path FilePrinterBackend::nextFile(const std::string& printer, const std::string& title,
+                                      const char* extension) {
+    const fs::path dir = printerFolder(printer);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw PrintFailure("cannot create " + dir.string() + ": " + ec.message());
+    std::string base = safeFileName(trim(title));
+    for (char& c : base)
+        if (c == ' ') c = '_';
+    for (;;) {
+        const int n = ++counter_;
+        fs::path file = dir / (base + "-" + zeroPad(n, 4) + extension);
+        if (!fs::exists(file, ec) && !fs::exists(file.string() + ".part", ec)) return file;
+    }
+}
+
+std::unique_ptr<RawDocument> FilePrinterBackend::beginRaw(const std::string& printer,
+                                                          const std::string& title) {
+    return std::make_unique<FileRawDocument>(nextFile(printer, title, ".prn"));
+}
+
+std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::string& printer,
+                                                                  const std::string& title, bool landscape) {
+    const fs::path target = nextFile(printer, title, ".pdf");
+    const fs::path temp = target.string() + ".part";
+    return std::make_unique<PdfGraphicalDocument>(temp, title, landscape, [target](const fs::path& done) {
+        std::error_code ec;
+        fs::rename(done, target, ec);
+        if (ec) throw PrintFailure("cannot write " + target.string() + ": " + ec.message());
+    });
+}
+
+std::string FilePrinterBackend::description() const {
+    return "files in " + folder_.string();
+}
+
+} // namespace rr::print

@@ -1,0 +1,69 @@
+#include "ui/print/PrintJobsPage.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <mutex>
+
+#include "common/DateTime.h"
+#include "print/TPrintPCLControlBlock.h"
+
+namespace rr::ui {
+
+struct PrintJobsPage::Relay {
+    std::mutex mutex;
+    PrintJobsPage* page = nullptr; // null once the page ends
+};
+
+PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
+    : QWidget(parent), relay_(std::make_shared<Relay>()),
+      printers_(QString::fromStdString(client.backend().description())) {
+    setObjectName("tsPrintJobs");
+    model_ = new PrintJobsModel([] { return localUnixSeconds(std::chrono::system_clock::now()); }, this);
+    table_ = new QTableView(this);
+    table_->setObjectName("sgPrintJobs");
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->horizontalHeader()->setSectionResizeMode(PrintJobsModel::LastError, QHeaderView::Stretch);
+    table_->verticalHeader()->setVisible(false);
+    summary_ = new QLabel(this);
+    summary_->setObjectName("lblPrintJobs");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addWidget(table_);
+    showBlocks({});
+    relay_->page = this;
+    client.setObserver([relay = relay_](const std::vector<print::ControlBlockView>& blocks) {
+        // From the worker's thread to this window's thread; the page cannot end meanwhile.
+        std::lock_guard<std::mutex> lock(relay->mutex);
+        if (!relay->page) return;
+        QPointer<PrintJobsPage> self(relay->page);
+        QMetaObject::invokeMethod(
+            relay->page,
+            [self, copy = blocks]() mutable {
+                if (self) self->showBlocks(std::move(copy));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+PrintJobsPage::~PrintJobsPage() {
+    std::lock_guard<std::mutex> lock(relay_->mutex);
+    relay_->page = nullptr;
+}
+
+void PrintJobsPage::showBlocks(std::vector<print::ControlBlockView> blocks) {
+    summary_->setText(QString("%1 / %2 control blocks in use, printers: %3")
+                          .arg(blocks.size())
+                          .arg(print::TPrintPCLControlBlock::kBlocks)
+                          .arg(printers_));
+    model_->setBlocks(std::move(blocks));
+}
+
+} // namespace rr::ui

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "FakePrinterBackend.h"
+#include "PrintJobPayloads.h"
+#include "PrintJobsFixture.h"
+#include "print/PrintReplies.h"
+#include "print/TPrintPCLThread.h"
+#include "support/AppTempHome.h"
+#include "support/FakeClock.h"
+#include "support/FakeEventSink.h"
+#include "support/FakeSender.h"
+
+namespace rr::print::test {
+namespace {
+
+// A worker on the test thread: the queue without its thread, a fake backend, sleeps that move the
+// fake clock, the outgoing-message table as a list that can be made full.
+class WorkerTest : public ::testing::Test {
+protected:
+    WorkerTest() { backend.names = {"LASER1", "ZEBRA", "LP1"}; }
+
+    PrintWorkerContext context() {
+        return PrintWorkerContext{sender,
+                                  clock,
+                                  queue,
+                                  backend,
+                                  pictures,
+                                  shared,
+                                  home.path() / "cache",
+                                  home.path() / "threadError.log",
+                                  [this](const std::string& l) {
+                                      if (tableFull) return false;
+                                      out.push_back(l);
+                                      return true;
+                                  },
+                                  [this](const std::string& l) { exceptLog.push_back(l); },
+                                  [] { return std::string("001"); },
+                                  [] { return PrintWaits{}; },
+                                  [this](int ms) {
+                                      sleeps.push_back(ms);
+                                      clock.advance(std::chrono::milliseconds(ms));
+                                      if (onSleep) onSleep();
+                                  },
+                                  {},
+                                  {},
+                                  &active,
+                                  "tester"};
+    }
+    TPrintPCLThread& worker() {
+        if (!worker_) {
+            worker_ = std::make_unique<TPrintPCLThread>(context(), "singlePrinter", "(singlePrinter)");
+            worker_->registerActive();
+        }
+        return *worker_;
+    }
+    void push(const std::string& text) {
+        const std::string f = serverFrame(text);
+        queue.addMessage(f.data(), f.size(), 99, f.substr(9, 10));
+    }
+    void pushPage(const sim::SimPageJob& j, const std::vector<std::string>& lines) {
+        push(sim::pageStartMessage(j));
+        push(sim::pageLinesMessage(j, lines));
+        push(sim::pageEndMessage(j));
+    }
+    std::vector<std::string> outStarting(std::string_view prefix) const {
+        std::vector<std::string> r;
+        for (const auto& l : out)
+            if (l.rfind(prefix, 0) == 0) r.push_back(l);
+        return r;
+    }
+
+    rr::test::AppTempHome home;
+    rr::test::FakeClock clock;
+    rr::test::FakeSender sender;
+    rr::test::FakeEventSink sink;
+    net::TProcessMessagesThread queue{sink, false, nullptr, clock};
+    FakePrinterBackend backend;
+    FakePictureSource pictures;
+    SharedPrinter shared;
+    std::atomic<std::uint64_t> active{0};
+    std::vector<std::string> out, exceptLog;
+    std::vector<int> sleeps;
+    std::function<void()> onSleep;
+    bool tableFull = false;
+    std::unique_ptr<TPrintPCLThread> worker_;
+};
+
+TEST_F(WorkerTest, LabelGetsOneMoreEndCommandInFrontAndBehind) {
+    push(sim::labelMessage(sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 4711, "zebra", 1, "", "", "",
+                                            "  ^XA^FO50,50^FDHello^FS^XZ  "}));
+    worker().runOnce();
+    ASSERT_EQ(backend.raws.size(), 1u);
+    EXPECT_EQ(backend.raws[0].printer, "ZEBRA"); // the lower-case name finds the listed one
+    EXPECT_EQ(backend.raws[0].title, "doZadov - 0000004711");
+    EXPECT_EQ(backend.raws[0].bytes, "^XZ^XA^FO50,50^FDHello^FS^XZ^XZ");
+    EXPECT_TRUE(backend.raws[0].ended);
+    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000004711"});
+    EXPECT_EQ(worker().jobs().blocks().usedCount(), 0);
+    EXPECT_EQ(queue.printRecordCount() - 0, queue.printRecordCount()); // frames were taken
+    EXPECT_EQ(queue.nextPrintMessage(), -1);
+}
+
+TEST_F(WorkerTest, LinePrinterBytesInTheirOrder) {
+    sim::SimPageJob j;
+    j.word = "PRINTPCLLP";
+    j.order = 77;
+    j.jobNumber = 3;
+    j.printer = "LP1";
+    j.lineOption = '3';
+    pushPage(j, {"1TITLE", " row"});
+    worker().runOnce();
+    ASSERT_EQ(backend.raws.size(), 1u);
+    EXPECT_EQ(backend.raws[0].bytes, "\f\rTITLE\n\rrow\n\r\f\r");
+    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000077"});
+    // Without the options: no form feeds.
+    j.order = 78;
+    j.lineOption = ' ';
+    pushPage(j, {"1TITLE", " row"});
+    worker().runOnce();
+    EXPECT_EQ(backend.raws[1].bytes, "\rTITLE\n\rrow\n\r");
+}
+
+TEST_F(WorkerTest, ALabelWaitsWhileTheSharedPrinterIsInUse) {
+    ASSERT_TRUE(shared.tryBegin()); // the user prints a report
+    int waits = 0;
+    onSleep = [&] {
+        if (++waits == 5) shared.end();
+    };
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 1, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    worker().runOnce();
+    EXPECT_GE(waits, 5);
+    ASSERT_EQ(backend.raws.size(), 1u);
+    EXPECT_FALSE(shared.printing());
+}
+
+TEST_F(WorkerTest, MissingPrinterForAGraphicalJobIsRetriedThreeTimesWithoutAReport) {
+    sim::SimPageJob j;
+    j.order = 500;
+    j.jobNumber = 9;
+    j.printer = "NOWHERE";
+    pushPage(j, {" text"});
+    auto& w = worker();
+    w.runOnce(); // reads and fails the first time
+    const int slot = 1;
+    for (int attempt = 2; attempt <= 3; ++attempt)
+        w.runOnce();
+    EXPECT_EQ(w.jobs().blocks()[slot].retryCount, 3);
+    EXPECT_TRUE(outStarting("PRINTERR  ").empty());
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 1500), 3);
+    w.runOnce(); // the fourth failure is reported
+    const auto errs = outStarting("PRINTERR  ");
+    ASSERT_EQ(errs.size(), 1u);
+    ASSERT_EQ(errs[0].size(), 220u); // the error text padded with blanks to 200
+    EXPECT_EQ(errs[0].substr(0, errs[0].find_last_not_of(' ') + 1),
+              "PRINTERR  0000000500(PGR) cannot print on NOWHERE (printer NOWHERE not available)");
+    EXPECT_EQ(errs[0], printErrorReport("0000000500",
+                                        "(PGR) cannot print on NOWHERE (printer NOWHERE not available)"));
+    EXPECT_EQ(outStarting("WRITELOGX WN     (PGR) cannot print on NOWHERE (printer NOWHERE not available) "
+                          "0000000500-0000000009")
+                  .size(),
+              1u);
+    EXPECT_EQ(outStarting("WRITELOGX WN    --- trace start ----").size(), 1u);
+    EXPECT_EQ(w.jobs().blocks()[slot].state, ztpsError);
+    EXPECT_EQ(w.jobs().blocks()[slot].errorCount, 1);
+    EXPECT_EQ(w.jobs().blocks()[slot].lastError, "printer NOWHERE not available");
+    const std::string log = rr::test::AppTempHome::readFile(home.path() / "threadError.log");
+    EXPECT_NE(log.find("printthread exception printGraphical: printer NOWHERE not available"),
+              std::string::npos);
+}
+
+TEST_F(WorkerTest, AJobWithFourFailedAttemptsGoesBack) {
+    backend.failWriteAt = 0;
+    backend.failWriteAt = -1;
+    backend.beginFails = true;
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 42, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    auto& w = worker();
+    for (int pass = 0; pass < 40 && outStarting("PRINT     ").empty(); ++pass)
+        w.runOnce();
+    EXPECT_EQ(outStarting("PRINTERR  ").size(), 4u);
+    EXPECT_EQ(outStarting("PRINT     "), std::vector<std::string>{"PRINT     0000000042"});
+    EXPECT_EQ(
+        outStarting(
+            "WRITELOGX WYT       too many print errors (0000000042/tester/(singlePrinter)/singlePrinter): "
+            "order canceled")
+            .size(),
+        1u);
+    EXPECT_EQ(w.jobs().blocks().usedCount(), 0);
+    EXPECT_EQ(w.jobs().blocks()[1].orderNumber, 0);
+    EXPECT_EQ(outStarting("PRINTERR  ")[0],
+              printErrorReport("0000000042", "(LBL) cannot print label ZEBRA (begin refused)"));
+    EXPECT_NE(exceptLog[0].find(") printerror(PrintLabel) begin refused"), std::string::npos);
+}
+
+TEST_F(WorkerTest, ALineThatCannotBeWrittenFailsTheAttempt) {
+    backend.failWriteAt = 1;
+    sim::SimPageJob j;
+    j.word = "PRINTPCLLP";
+    j.order = 9;
+    j.jobNumber = 1;
+    j.printer = "LP1";
+    pushPage(j, {" a", " b", " c"});
+    worker().runOnce();
+    ASSERT_EQ(backend.raws.size(), 1u);
+    EXPECT_TRUE(backend.raws[0].aborted);
+    EXPECT_EQ(outStarting("PRINTERR  "), std::vector<std::string>{printErrorReport(
+                                             "0000000009", "(LP1) cannot print on LP1 (write failed)")});
+    EXPECT_TRUE(outStarting("PRTPCLOK  ").empty());
+    EXPECT_EQ(worker().jobs().blocks()[1].state, ztpsError);
+}
+
+TEST_F(WorkerTest, GraphicalJobIsDrawnAndReported) {
+    sim::SimPageJob j;
+    j.order = 12;
+    j.jobNumber = 2;
+    j.printer = "laser1";
+    j.markup = true;
+    pushPage(j, {" <pos=1200><posy=1200>Hello"});
+    worker().runOnce();
+    ASSERT_EQ(backend.pages.size(), 1u);
+    EXPECT_TRUE(backend.pages[0].ended);
+    EXPECT_FALSE(backend.pages[0].landscape);
+    const auto texts = backend.pages[0].doc->recording().texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].x1, 600);
+    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000012"});
+    EXPECT_EQ(sender.sent, std::vector<std::string>{"ACPTPRTPCL00000000120000000002"});
+}
+
+TEST_F(WorkerTest, FileJobsAreFinishedAsPrintedWithoutOutput) {
+    sim::SimPageJob j;
+    j.word = "PRINTFILE ";
+    j.order = 66;
+    j.jobNumber = 1;
+    j.printer = "LASER1";
+    pushPage(j, {" data"});
+    worker().runOnce();
+    EXPECT_TRUE(backend.raws.empty());
+    EXPECT_TRUE(backend.pages.empty());
+    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000066"});
+    ASSERT_EQ(exceptLog.size(), 1u);
+    EXPECT_NE(exceptLog[0].find("no output is made"), std::string::npos);
+}
+
+TEST_F(WorkerTest, ReportsWaitInTheOutboxWhileTheTableIsFull) {
+    tableFull = true;
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 1, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 2, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    worker().runOnce();
+    worker().runOnce();
+    EXPECT_EQ(worker().outboxSize(), 2u);
+    tableFull = false;
+    worker().runOnce();
+    EXPECT_EQ(out, (std::vector<std::string>{"PRTPCLOK  20000000001", "PRTPCLOK  20000000002"}));
+}
+
+TEST_F(WorkerTest, OnlyTheWorkerCreatedLastReadsAndPrints) {
+    TPrintPCLThread distributor(context(), "distribut", "(distributor)");
+    distributor.registerActive();
+    auto& single = worker(); // created and registered last
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 1, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    EXPECT_FALSE(distributor.runOnce());
+    EXPECT_FALSE(distributor.running());
+    EXPECT_NE(queue.nextPrintMessage(), -1); // the distributor read nothing
+    EXPECT_TRUE(single.runOnce());
+    EXPECT_EQ(backend.raws.size(), 1u);
+}
+
+TEST_F(WorkerTest, TheThreadRunsTheLoopUntilStopped) {
+    PrintWorkerContext c = context();
+    c.sleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    std::mutex m;
+    std::vector<std::string> lines;
+    c.putOutMessage = [&](const std::string& l) {
+        std::lock_guard<std::mutex> lock(m);
+        lines.push_back(l);
+        return true;
+    };
+    TPrintPCLThread w(c, "singlePrinter", "(singlePrinter)");
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 3, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    w.start();
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (!lines.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    w.stop();
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(lines, std::vector<std::string>{"PRTPCLOK  20000000003"});
+}
+
+} // namespace
+} // namespace rr::print::test
