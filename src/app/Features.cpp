@@ -10,9 +10,33 @@
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
+#include "sheet/Spreadsheet.h"
 #include "viewer/Viewer.h"
 
 namespace rr::app {
+
+namespace {
+
+// The viewer hands the converted form of a report, received as a file or found in the cache, to
+// the spreadsheet page; the page answers the online form itself.
+viewer::Viewer::HandOff convertedHandOff(const viewer::Viewer& viewer, sheet::Spreadsheet& spreadsheet) {
+    auto report = [&viewer](bool openExternally) {
+        return sheet::ConvertedReport{viewer.orderNr10(), viewer.taskName(), openExternally};
+    };
+    viewer::Viewer::HandOff h;
+    h.reportOpened = [&spreadsheet, report] { spreadsheet.reportOpened(report(false)); };
+    h.convertedFile = [&spreadsheet, report](const std::filesystem::path& textFile, const std::string& header,
+                                             bool openExternally) {
+        spreadsheet.showFromFile(textFile, header, report(openExternally));
+    };
+    h.cachedCsv = [&spreadsheet, report](const std::filesystem::path& cachedCsv, const std::filesystem::path&,
+                                         bool openExternally) {
+        spreadsheet.showCachedCsv(cachedCsv, report(openExternally));
+    };
+    return h;
+}
+
+} // namespace
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     const core::FeatureContext& ctx = in.context;
@@ -32,8 +56,12 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     if (in.front == Front::Windows) { // the headless client browses and views nothing
         auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
         features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));
+        auto& viewer = features.add(std::make_unique<viewer::Viewer>(ctx, session));
         // A click in a report list opens the report in the viewer.
-        lists.setOpener(&features.add(std::make_unique<viewer::Viewer>(ctx, session)));
+        lists.setOpener(&viewer);
+        // The viewer hands converted reports to the spreadsheet page.
+        auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
+        viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
     }
 }
 

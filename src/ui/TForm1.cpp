@@ -13,6 +13,7 @@
 #include "browse/ReportLists.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
+#include "sheet/Spreadsheet.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
@@ -22,6 +23,7 @@
 #include "ui/session/SessionBar.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
+#include "ui/sheet/SpreadsheetPage.h"
 
 namespace rr::ui {
 
@@ -58,6 +60,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         v->setWaitView(formWait_);
         new ViewerPages(*this, *v); // owned by the window
     }
+    if (auto* sheet = core.feature<sheet::Spreadsheet>()) installPage(new SpreadsheetPage(*sheet));
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -172,15 +172,6 @@ void Viewer::attach(core::Registry& registry) {
         "RIRORIDI", "REPCONFILE",
         [this](std::string_view frame) { saveReportFile(frame, TransferKind::Convert); },
         core::Registry::Payload::WholeFrame);
-    // The online answer to the converted request belongs to the spreadsheet view; until it has
-    // one, the answer is logged.
-    registry.answer("RIRORIDI", "GETREPCONV", [this](std::string_view data) {
-        if (handOff_.convertedAnswer)
-            handOff_.convertedAnswer(data);
-        else
-            log("converted report answer of " + std::to_string(data.size()) +
-                " bytes not shown: no spreadsheet view in this client");
-    });
     Timer& poll = registry.timer("viewerFilePoll", ArchiveJobs::kPollMs, [this] { jobs_.pollTimer(); });
     Timer& step = registry.timer("viewerFileStep", ArchiveJobs::kSettleMs, [this] { jobs_.stepTimer(); });
     jobs_.setTimers(poll, step);
@@ -230,7 +221,6 @@ void Viewer::resetForIconMode() {
     store_.clear();
     page_.clear();
     lastPageLoaded_ = 0;
-    if (handOff_.resetSpreadsheet) handOff_.resetSpreadsheet();
     controls_.pageTabVisible = false;
     controls_.pageCount = "0";
     controls_.pageMaxShow = "0";
@@ -249,7 +239,6 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
             " has no valid report or order number: not opened");
         return;
     }
-    if (handOff_.resetSpreadsheet) handOff_.resetSpreadsheet();
     pagesSinceRequest_ = 0;
     batchesRequested_ = 0;
     pagePrintMarks_.clear();
@@ -270,6 +259,8 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
     c.orientation = trim(request.orientation).empty() ? "L" : trim(request.orientation);
     current_ = c;
     selections_[c.reportPage] = Selection{c.reportNr10, c.orderNr10, c.reportRow};
+    // The spreadsheet views empty: a converted form that arrives now belongs to this report.
+    if (handOff_.reportOpened) handOff_.reportOpened();
 
     controls_.findCountersVisible = false;
     controls_.findCount = "0";

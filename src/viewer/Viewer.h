@@ -56,8 +56,9 @@ public:
     struct HandOff {
         // The cached report text and the header record's position 48.
         std::function<void(const std::filesystem::path& textFile, char pdfCharacter)> makePdf;
-        // The spreadsheet views are emptied (a report is opened).
-        std::function<void()> resetSpreadsheet;
+        // A report is being opened (the current report's numbers and task name are set): the
+        // spreadsheet views empty.
+        std::function<void()> reportOpened;
         // A converted version arrived as a file: the decompressed text and its header record.
         std::function<void(const std::filesystem::path& textFile, const std::string& header,
                            bool openExternally)>
@@ -67,8 +68,6 @@ public:
         std::function<void(const std::filesystem::path& cachedCsv, const std::filesystem::path& taskCsv,
                            bool openExternally)>
             cachedCsv;
-        // The online answer to the converted request.
-        std::function<void(std::string_view data)> convertedAnswer;
         // The tags of a marked-up line removed (a page the server sends for a marked-up report).
         std::function<std::string(std::string_view line)> stripTags;
     };

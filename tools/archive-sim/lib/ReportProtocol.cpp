@@ -238,6 +238,12 @@ void ReportProtocol::page(SimConnection& c, const SimFrame& f) {
     c.send(kCodeCommand, ReportPayloads::servedPage(std::max<std::int64_t>(req.page, 0), lines));
 }
 
+bool ReportProtocol::convertedAsFile(const SimFrame& f) const {
+    if (f.text.size() != ReportPayloads::requestLength("GETREPCONV")) return true; // refused there
+    const SimReportFile* r = reports_.find(ReportPayloads::readConverted(f.text).orderNr);
+    return r != nullptr && !r->converted.empty();
+}
+
 void ReportProtocol::converted(SimConnection& c, const SimFrame& f) {
     const ConvertedRequest req = ReportPayloads::readConverted(f.text);
     const SimReportFile* r = allowed(c, req.orderNr, req.company);

@@ -37,6 +37,9 @@ public:
     void handle(SimConnection& c, const SimFrame& f);
 
     const SimReports& reports() const { return reports_; }
+    // A converted request for a report whose converted version lies beside its file goes out as a
+    // file transfer ("REPCONFILE"); for any other report the online answer serves it.
+    bool convertedAsFile(const SimFrame& f) const;
     // The gzip file a report goes out as (made once per file and kept); empty when the report is
     // unknown or cannot be read.
     std::string reportFile(std::string_view orderNr);

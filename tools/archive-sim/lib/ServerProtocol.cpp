@@ -3,6 +3,7 @@
 #include "BrowseProtocol.h"
 #include "SecureRandom.h"
 #include "ServerPayloads.h"
+#include "SimConvertedReport.h"
 #include "WireText.h"
 
 namespace rr::sim {
@@ -78,6 +79,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         autologin(c, f);
     } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
         logoff(c);
+    } else if (w == "RIRORIDI" && f.sub == "GETREPCONV" && !reports_->convertedAsFile(f)) {
+        SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
     } else if (w == "RIRORIDI" && BrowseProtocol::handles(f.sub)) {
         BrowseProtocol(data_, log_).handle(c, f);
     } else if (w == "RIRORIDI" && ReportProtocol::handles(f.sub)) {

@@ -1,0 +1,126 @@
+// Converted reports: the spreadsheet page (tsSpreadsheet) with the grid worksheet1 and the text
+// view synCSV, saving in the formats of the save dialog, and opening the report formatted in the
+// desktop's spreadsheet program. It answers the online form "GETREPCONV" itself and takes the file
+// form and the cached CSV from report retrieval (ConvertedReports).
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/SettingsStore.h"
+#include "core/Feature.h"
+#include "core/FeatureContext.h"
+#include "core/Host.h"
+#include "net/Sender.h"
+#include "sheet/ConvertedReports.h"
+#include "sheet/ExportLook.h"
+#include "sheet/LegacyConverter.h"
+#include "sheet/SheetTable.h"
+#include "sheet/SpreadsheetProgram.h"
+#include "sheet/SpreadsheetView.h"
+
+namespace rr::sheet {
+
+// What the platform gives the spreadsheet page; tests replace the programs.
+struct SpreadsheetOptions {
+    SpreadsheetProgram::Platform program = SpreadsheetProgram::systemPlatform();
+    LegacyConverter::Finder converterFinder; // default: PATH
+    LegacyConverter::Runner converterRunner; // default: run and wait
+};
+
+class Spreadsheet final : public core::Feature, public ConvertedReports {
+public:
+    // The filters of the save dialog, in order (filter 1 is the first).
+    static constexpr std::array<std::string_view, 7> kSaveFilters = {
+        "Excel XML spreadsheet (*.xlsx)",
+        "Excel 97-2003 spreadsheets (*.xls)",
+        "Excel 5 spreadsheet (*.xls)",
+        "Excel 2.1 spreadsheets (*.xls)",
+        "LibreOffice/OpenOffice spreadsheet (*.ods)",
+        "Comma-delimited files (*.csv)",
+        "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)",
+    };
+
+    // look: the profile's export values; nullptr takes the defaults.
+    Spreadsheet(const core::FeatureContext& context, const ExportLook* look = nullptr,
+                SpreadsheetOptions options = {});
+
+    void setView(SpreadsheetView* view);
+    void setExportLook(const ExportLook* look);
+
+    // core::Feature
+    std::string_view name() const override { return "sheet"; }
+    void attach(core::Registry& registry) override;
+
+    // ConvertedReports
+    void reportOpened(const ConvertedReport& report) override;
+    bool showFromFile(const std::filesystem::path& textFile, std::string_view headerRecord,
+                      const ConvertedReport& report) override;
+    bool showCachedCsv(const std::filesystem::path& csvFile, const ConvertedReport& report) override;
+
+    // The online answer "GETREPCONV" (the data after the sub-command).
+    void viewReportConverted(std::string_view data);
+    bool viewReportConvertedFromArchive(const std::filesystem::path& textFile, std::string_view headerRecord,
+                                        const ConvertedReport& report) {
+        return showFromFile(textFile, headerRecord, report);
+    }
+
+    // The view switch.
+    void rbSpreadsheetChange(bool checked);
+    void rbCSVChange(bool checked);
+    bool spreadsheetShown() const { return spreadsheetShown_; }
+
+    // The save dialog was accepted with a file and its filter (1-based). False when nothing was
+    // saved; the user has been told why.
+    bool FileSaveAs1Accept(const std::filesystem::path& file, int filterIndex);
+
+    // Writes the workbook of the current report and opens it in the spreadsheet program.
+    void btnShowInExcelClick();
+    // The formatted workbook from a CSV file and the definition file of the current task.
+    bool ExportToExcel(std::string_view sheetName, const std::filesystem::path& csvFile,
+                       const std::filesystem::path& workbookFile);
+
+    // --- state ---
+    const SheetTable& table() const { return table_; }
+    const std::string& text() const { return text_; } // what synCSV shows
+    const ConvertedReport& report() const { return report_; }
+    const std::string& orderNrLabel() const { return orderNr_; }
+    // Files of the current task in the temp folder.
+    std::filesystem::path taskCsv() const;
+    std::filesystem::path definitionFile() const;
+    // The first workbook name task-n.xlsx that does not exist yet (n from 1).
+    std::filesystem::path nextWorkbook() const;
+    const std::filesystem::path& lastWorkbook() const { return lastWorkbook_; }
+
+private:
+    void clearViews();
+    void setReport(const ConvertedReport& report);
+    void loadTaskCsv();
+    void logDropped(const ColumnDefinitions& columns);
+    void problem(std::string_view line);
+    void tell(const std::string& message);
+    std::string taskBase() const;
+
+    net::CommandSender& sender_;
+    SettingsStore& settings_;
+    core::Host& host_;
+    std::filesystem::path tempFolder_;
+    const ExportLook* look_;
+    SpreadsheetView* view_;
+    SpreadsheetProgram program_;
+    LegacyConverter converter_;
+
+    ConvertedReport report_;
+    std::string orderNr_;
+    SheetTable table_;
+    std::string text_;
+    char onlineDelimiter_ = ';';
+    bool onlineLoaded_ = false;
+    std::filesystem::path cachedCsv_; // the cached CSV of the report shown
+    std::filesystem::path lastWorkbook_;
+    bool spreadsheetShown_ = true;
+};
+
+} // namespace rr::sheet

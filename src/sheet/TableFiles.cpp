@@ -1,0 +1,238 @@
+#include "sheet/TableFiles.h"
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "sheet/Encoding.h"
+#include "sheet/ExcelExport.h"
+
+namespace rr::sheet {
+
+namespace {
+
+std::string xmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string wikiEscape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '|':
+            out += "&#124;";
+            break;
+        case '!':
+            out += "&#33;";
+            break;
+        case '{':
+            out += "&#123;";
+            break;
+        case '}':
+            out += "&#125;";
+            break;
+        case '[':
+            out += "&#91;";
+            break;
+        case ']':
+            out += "&#93;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string numberText(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+constexpr std::string_view kOdsMime = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::string_view kManifest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+    "manifest:version=\"1.2\">\n"
+    " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
+    " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+    "</manifest:manifest>\n";
+
+} // namespace
+
+bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
+                           const std::filesystem::path& file, std::string& problem,
+                           const std::filesystem::path& tempFolder) {
+    std::string tmp = tempFolder.string();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmp.empty() ? nullptr : tmp.data();
+    lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
+    if (!wb) {
+        problem = "cannot create " + file.string();
+        return false;
+    }
+    const std::string name = ExcelExport::sheetNameOf(sheetName);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
+    lxw_format* right = workbook_add_format(wb);
+    format_set_align(right, LXW_ALIGN_RIGHT);
+    const std::size_t rows = std::min<std::size_t>(table.rowCount(), LXW_ROW_MAX);
+    if (rows < table.rowCount()) problem = "more rows than a worksheet holds; the rest is not written";
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t cells = std::min<std::size_t>(table.cellCount(r), LXW_COL_MAX);
+        for (std::size_t c = 0; c < cells; ++c) {
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto col = static_cast<lxw_col_t>(c);
+            if (const auto n = table.number(r, c)) {
+                worksheet_write_number(ws, row, col, *n, nullptr);
+                continue;
+            }
+            const std::string t = validUtf8(table.cell(r, c));
+            if (!t.empty())
+                worksheet_write_string(ws, row, col, t.c_str(), table.rightAligned(r, c) ? right : nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        problem = std::string("cannot write ") + file.string() + ": " + lxw_strerror(rc);
+        return false;
+    }
+    return true;
+}
+
+std::string TableFiles::odsContent(const SheetTable& table, std::string_view sheetName) {
+    std::string x;
+    x.reserve(table.rowCount() * 64 + 1024);
+    x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
+         "<office:automatic-styles><style:style style:name=\"ceR\" style:family=\"table-cell\">"
+         "<style:paragraph-properties fo:text-align=\"end\"/></style:style></office:automatic-styles>\n"
+         "<office:body><office:spreadsheet><table:table table:name=\"";
+    x += xmlEscape(ExcelExport::sheetNameOf(sheetName));
+    x += "\">";
+    if (table.columnCount() > 0)
+        x += "<table:table-column table:number-columns-repeated=\"" + std::to_string(table.columnCount()) +
+             "\"/>";
+    x += "\n";
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        x += "<table:table-row>";
+        for (std::size_t c = 0; c < table.cellCount(r); ++c) {
+            const std::string t = xmlEscape(validUtf8(table.cell(r, c)));
+            if (const auto n = table.number(r, c)) {
+                x += "<table:table-cell office:value-type=\"float\" office:value=\"" + numberText(*n) +
+                     "\"><text:p>" + t + "</text:p></table:table-cell>";
+            } else if (t.empty()) {
+                x += "<table:table-cell/>";
+            } else {
+                x += table.rightAligned(r, c)
+                         ? "<table:table-cell table:style-name=\"ceR\" office:value-type=\"string\">"
+                         : "<table:table-cell office:value-type=\"string\">";
+                x += "<text:p>" + t + "</text:p></table:table-cell>";
+            }
+        }
+        if (table.cellCount(r) == 0) x += "<table:table-cell/>";
+        x += "</table:table-row>\n";
+    }
+    x += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
+    return x;
+}
+
+bool TableFiles::writeOds(const SheetTable& table, std::string_view sheetName,
+                          const std::filesystem::path& file, std::string& problem) {
+    const std::string content = odsContent(table, sheetName);
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) {
+        problem = "cannot create " + file.string();
+        return false;
+    }
+    auto add = [&](const char* name, std::string_view data, bool store) {
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        if (!src) return false;
+        const zip_int64_t idx = zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (idx < 0) {
+            zip_source_free(src);
+            return false;
+        }
+        // The mimetype comes first and uncompressed, so that the kind of file can be read at a fixed place.
+        return !store || zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) == 0;
+    };
+    const bool ok = add("mimetype", kOdsMime, true) && add("META-INF/manifest.xml", kManifest, false) &&
+                    add("content.xml", content, false);
+    if (!ok) {
+        problem = std::string("cannot write ") + file.string() + ": " + zip_strerror(z);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_close(z) != 0) {
+        problem = std::string("cannot write ") + file.string() + ": " + zip_strerror(z);
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
+
+bool TableFiles::writeWikiTable(const SheetTable& table, const std::filesystem::path& file,
+                                std::string& problem) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "{| class=\"wikitable\"\n";
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        const bool head = r == 0 && table.titleRow();
+        out << "|-\n" << (head ? "!" : "|");
+        for (std::size_t c = 0; c < table.columnCount(); ++c) {
+            if (c > 0) out << (head ? " !!" : " ||");
+            const std::string t = wikiEscape(validUtf8(table.cell(r, c)));
+            if (!t.empty()) out << ' ' << t;
+        }
+        out << "\n";
+    }
+    out << "|}\n";
+    out.flush();
+    if (!out) {
+        problem = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace rr::sheet
