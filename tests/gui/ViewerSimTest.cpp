@@ -20,6 +20,7 @@
 #include "GuiApplication.h"
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
+#include "sheet/Spreadsheet.h"
 #include "support/AppTempHome.h"
 #include "support/FakeTokenStore.h"
 #include "ui/ClientApp.h"
@@ -94,6 +95,7 @@ public:
     QString actPage() { return child<QLineEdit>("edtActPage")->text(); }
     QTabWidget* tabs() { return child<QTabWidget>("PageControl1"); }
     const std::filesystem::path& tempFolder() { return app_->core().paths().tempFolder; }
+    ui::ClientApp& app() { return *app_; }
 
 private:
     app::ProgramStart start_;
@@ -116,9 +118,10 @@ protected:
     }
 
     // The row of the report list that names the demo's customer ledger (250 pages).
-    browse::ReportRequest ledgerRow() {
-        const sim::SimReportFile* f =
-            sim_->reportProtocol().reports().findByFileName("customer-ledger-2024.txt");
+    browse::ReportRequest ledgerRow() { return rowOf("customer-ledger-2024.txt"); }
+
+    browse::ReportRequest rowOf(std::string_view fileName) {
+        const sim::SimReportFile* f = sim_->reportProtocol().reports().findByFileName(fileName);
         EXPECT_NE(f, nullptr);
         browse::ReportRequest r;
         r.page = "tsFolderView";
@@ -147,6 +150,33 @@ protected:
     std::unique_ptr<sim::ArchiveSim> sim_;
     std::unique_ptr<Client> client_;
 };
+
+// The converted form of a report reaches the spreadsheet page: as a file transfer for a report
+// whose converted version the simulator keeps beside it, online for any other.
+TEST_F(ViewerSim, ConvertedFormReachesTheSpreadsheetPage) {
+    startSim(1000);
+    Client& c = *client_;
+    const sheet::Spreadsheet& sheet = *c.app().core().feature<sheet::Spreadsheet>();
+    const struct {
+        const char* file;
+        const char* firstCell;
+    } cases[] = {{"sales-per-item-2024-w17.txt", "A0100"}, {"daily-sales.txt", "1920"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        browse::ReportRequest row = rowOf(k.file);
+        row.converted = true; // the list marks it converted: its converted form is asked for too
+        c.viewer().openReport(row);
+        // The first data row (below the title line when the form has one) shows the report's table.
+        const auto shows = [&] {
+            const auto& t = sheet.table();
+            return (t.rowCount() > 0 && t.cell(0, 0) == k.firstCell) ||
+                   (t.rowCount() > 1 && t.cell(1, 0) == k.firstCell);
+        };
+        ASSERT_TRUE(waitFor(shows));
+    }
+    EXPECT_EQ(received("GETREPCONV"), 2u);
+    EXPECT_TRUE(c.tabs()->isTabVisible(c.tabs()->indexOf(c.child<QWidget>("tsSpreadsheet"))));
+}
 
 TEST_F(ViewerSim, ReportReadOnlineIsPagedThrough) {
     startSim(1000);
