@@ -24,6 +24,11 @@ NullSpreadsheetView& nullView() {
     return v;
 }
 
+browse::NullWaitView& nullWait() {
+    static browse::NullWaitView w;
+    return w;
+}
+
 const ExportLook& defaultLook() {
     static DefaultExportLook look;
     return look;
@@ -42,9 +47,13 @@ Spreadsheet::Spreadsheet(const core::FeatureContext& context, const ExportLook* 
                          SpreadsheetOptions options)
     : sender_(context.sender), settings_(context.settings), host_(context.host),
       tempFolder_(context.folders.tempFolder), look_(look ? look : &defaultLook()), view_(&nullView()),
-      program_(context.settings, context.sender, std::move(options.program)),
+      wait_(&nullWait()), program_(context.settings, context.sender, std::move(options.program)),
       converter_(context.folders.tempFolder, std::move(options.converterFinder),
                  std::move(options.converterRunner)) {}
+
+void Spreadsheet::setWaitView(browse::WaitView* wait) {
+    wait_ = wait ? wait : &nullWait();
+}
 
 void Spreadsheet::setView(SpreadsheetView* view) {
     view_ = view ? view : &nullView();
@@ -344,16 +353,24 @@ bool Spreadsheet::ExportToExcel(std::string_view sheetName, const std::filesyste
 }
 
 void Spreadsheet::btnShowInExcelClick() {
+    if (!wait_->waitShowing()) wait_->showWait(kProgramWaitMs);
     const std::filesystem::path workbook = nextWorkbook();
     if (!ExportToExcel(taskBase(), taskCsv(), workbook)) {
+        // The overlay goes at once: the message says why nothing opens.
+        wait_->closeWait();
         tell("The workbook " + workbook.string() + " could not be written.");
         return;
     }
     lastWorkbook_ = workbook;
     const SpreadsheetProgram::Choice started = program_.open(workbook);
-    if (started.program.empty())
+    if (started.program.empty()) {
+        wait_->closeWait();
         tell("No spreadsheet program could be started for " + workbook.string() +
              ". Please install LibreOffice Calc (Debian package libreoffice-calc) or Gnumeric.");
+        return;
+    }
+    // The program is on its way: the overlay closes shortly.
+    if (wait_->waitShowing()) wait_->showWait(kStartedWaitMs);
 }
 
 } // namespace rr::sheet

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "browse/WaitView.h"
 #include "common/SettingsStore.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
@@ -48,6 +49,8 @@ public:
                 SpreadsheetOptions options = {});
 
     void setView(SpreadsheetView* view);
+    // The window's wait overlay, shown while the spreadsheet program starts.
+    void setWaitView(browse::WaitView* wait);
     void setExportLook(const ExportLook* look);
 
     // core::Feature
@@ -75,6 +78,11 @@ public:
     // The save dialog was accepted with a file and its filter (1-based). False when nothing was
     // saved; the user has been told why.
     bool FileSaveAs1Accept(const std::filesystem::path& file, int filterIndex);
+
+    // How long the wait overlay shows at most while the program starts, and how soon it closes
+    // once the program has been started.
+    static constexpr int kProgramWaitMs = 10000;
+    static constexpr int kStartedWaitMs = 50;
 
     // Writes the workbook of the current report and opens it in the spreadsheet program.
     void btnShowInExcelClick();
@@ -109,6 +117,7 @@ private:
     std::filesystem::path tempFolder_;
     const ExportLook* look_;
     SpreadsheetView* view_;
+    browse::WaitView* wait_;
     SpreadsheetProgram program_;
     LegacyConverter converter_;
 

@@ -21,9 +21,9 @@
 #include "ui/browse/FolderPage.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
+#include "ui/sheet/SpreadsheetPage.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
-#include "ui/sheet/SpreadsheetPage.h"
 
 namespace rr::ui {
 
@@ -60,7 +60,10 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         v->setWaitView(formWait_);
         new ViewerPages(*this, *v); // owned by the window
     }
-    if (auto* sheet = core.feature<sheet::Spreadsheet>()) installPage(new SpreadsheetPage(*sheet));
+    if (auto* sheet = core.feature<sheet::Spreadsheet>()) {
+        sheet->setWaitView(formWait_);
+        installPage(new SpreadsheetPage(*sheet));
+    }
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -33,6 +33,7 @@
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
+#include "viewer/Viewer.h"
 
 using namespace rr;
 
@@ -207,6 +208,16 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
                        },
                        kWait, from)
                     .has_value());
+    // Both pages of the daily sales report arrive; the page view steps from page 1 to page 2.
+    auto& viewer = *client->core().feature<viewer::Viewer>();
+    ASSERT_TRUE(waitFor([&] { return viewer.lastPageLoaded() == 2; }));
+    auto* tabs = child<QTabWidget>("PageControl1");
+    tabs->setCurrentWidget(child<QWidget>("tsPageViewer"));
+    QTest::mouseClick(child<QPushButton>("btnFirstPage"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>("edtActPage")->text(), "1");
+    QTest::mouseClick(child<QPushButton>("btnNextPage"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>("edtActPage")->text(), "2");
+    tabs->setCurrentWidget(child<QWidget>("tsFolderView"));
     EXPECT_TRUE(client->core().feature<browse::ReportLists>()->recordedRequests().empty());
     // "Published" sorts: oldest first, then newest first.
     child<QLineEdit>("edtFilterFolder")->clear();

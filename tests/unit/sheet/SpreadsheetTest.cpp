@@ -45,6 +45,23 @@ std::string header(const std::string& defs) {
 
 const std::string kDefs = std::string("002") + "N2010" + "05Bel\xF8p" + "A0020" + "04Navn";
 
+// The wait overlay as the spreadsheet page drives it: what it was asked to do, in order.
+class RecordingWait final : public browse::WaitView {
+public:
+    void showWait(int timeoutMs) override {
+        calls.push_back("show " + std::to_string(timeoutMs));
+        showing = true;
+    }
+    void closeWait() override {
+        calls.push_back("close");
+        showing = false;
+    }
+    bool waitShowing() const override { return showing; }
+    void setFrameInterval(int) override {}
+    std::vector<std::string> calls;
+    bool showing = false;
+};
+
 class SpreadsheetTest : public ::testing::Test {
 protected:
     SpreadsheetTest() : proc(h.folders.tempFolder / "proc") {
@@ -64,6 +81,7 @@ protected:
         o.program.processes = ProcessTable(proc.root());
         o.converterFinder = [](std::string_view) { return std::filesystem::path(); };
         sheet = &h.add(std::make_unique<Spreadsheet>(h.context(), nullptr, std::move(o)));
+        sheet->setWaitView(&wait);
     }
 
     std::filesystem::path writeConverted(const std::string& body) {
@@ -78,6 +96,7 @@ protected:
     std::vector<std::pair<std::string, std::filesystem::path>> onPath;
     const char* startedProcess = nullptr; // the name a started program runs under
     int waits = 0;
+    RecordingWait wait;
     Spreadsheet* sheet = nullptr;
     const ConvertedReport report{"0000000042", "SALG/UKE", false};
 };
@@ -194,6 +213,8 @@ TEST_F(SpreadsheetTest, CalcRunningOpensWorkbooksOneAndTwo) {
     EXPECT_EQ(logs[0], "WRITEDBG  start excel " + (calc.parent_path() / "soffice").string() + " " +
                            (h.folders.tempFolder / "SALG_UKE-1.xlsx").string());
     EXPECT_TRUE(h.host.notices.empty());
+    // The overlay shows while the program starts and closes soon after each start.
+    EXPECT_EQ(wait.calls, (std::vector<std::string>{"show 10000", "show 50", "show 50"}));
 }
 
 TEST_F(SpreadsheetTest, ProgramFromPathThenRemembered) {
@@ -234,6 +255,7 @@ TEST_F(SpreadsheetTest, NoProgramClearsSettingsAndTellsTheUser) {
     EXPECT_EQ(h.settings.readSetting("ExcelType", SettingsStore::kRunningCount), "");
     ASSERT_EQ(h.host.notices.size(), 1u);
     EXPECT_NE(h.host.notices[0].find("libreoffice-calc"), std::string::npos);
+    EXPECT_FALSE(wait.showing); // closed at once: the message says why nothing opens
     EXPECT_TRUE(std::filesystem::exists(h.folders.tempFolder / "SALG_UKE-1.xlsx")); // empty workbook
 }
 
