@@ -46,6 +46,7 @@ public:
     bool waitingForPage() const { return waitSteps_ > 0; }
 
     // --- what the grids draw ---
+    const viewer::Viewer& viewer() const { return viewer_; }
     const FoundLines& found() const { return found_; }
     // The found-line record of a list row, while the search belongs to the loaded report.
     std::optional<std::size_t> listRecord(std::size_t row) const;

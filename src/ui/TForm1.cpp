@@ -13,11 +13,13 @@
 #include "browse/ReportLists.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
+#include "find/Finder.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderPage.h"
+#include "ui/find/FindPage.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/viewer/ViewerPages.h"
@@ -58,6 +60,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         v->setWaitView(formWait_);
         new ViewerPages(*this, *v); // owned by the window
     }
+    if (auto* finder = core.feature<find::Finder>()) new FindPage(*this, *finder); // owned by the window
 }
 
 void TForm1::setSession(browse::Session* session) {
