@@ -1,7 +1,8 @@
 // Find in a large report, each figure next to grep on the same file in the same run: the viewer's
 // 1 000 000-line report (about 93 MB) read from the cache, searched in one pass as the find
 // window's "search" does. Both read the same bytes from the page cache; grep runs with LC_ALL=C
-// (its fastest form) and prints only the count.
+// (its fastest form) and writes its count to a file (with its output on /dev/null GNU grep stops
+// at the first match, which would not be the same work).
 //
 //   rare word, "Match case"          next to   grep -c WORD file      goal <= 2x grep -ic
 //   rare word, any case              next to   grep -ic WORD file     goal <= 2x
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -41,8 +43,8 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Runs a program with its output to /dev/null in the C locale; returns the wall time in ms.
-double runProgram(const std::vector<std::string>& args) {
+// Runs a program with its output to the file in the C locale; returns the wall time in ms.
+double runProgram(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -54,7 +56,7 @@ double runProgram(const std::vector<std::string>& args) {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const auto t0 = Clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
@@ -138,9 +140,8 @@ int main() {
     runProgram({"grep", "-c", "x", file.string()}); // the file into the page cache
     std::printf("report: %zu rows, %.1f MB\n\n", store.rowCount(),
                 static_cast<double>(textBytes) / 1048576.0);
-    std::printf("%-30s %9s %8s   %-26s %9s   %6s  %s\n", "find", "time", "lines", "baseline", "", "ratio",
-                "goal: <= 2x grep -ic");
-    double grepIc = 0;
+    std::printf("%-30s %9s %8s   %-26s %9s %8s   %6s  %s\n", "find", "time", "lines", "baseline", "", "lines",
+                "ratio", "goal: <= 2x grep -ic");
     for (const Case& c : cases) {
         rr::find::FoundLines found;
         const double findMs = best([&] {
@@ -148,14 +149,16 @@ int main() {
             found.search(store, nullptr, c.text, {c.matchCase, false});
             return msSince(t0);
         });
-        const double grepMs = best([&] { return runProgram(c.grep); });
+        const std::string counted = (folder / "grep-count").string();
+        const double grepMs = best([&] { return runProgram(c.grep, counted); });
+        std::ifstream countFile(counted);
+        std::string grepCount;
+        std::getline(countFile, grepCount);
         std::string grepName = c.grep[0] + " " + c.grep[1] + " \"" + c.grep[2] + "\"";
-        if (c.grep[1] == "-ic") grepIc = grepMs;
-        std::printf("%-30s %6.1f ms %8s   %-26s %6.1f ms   %6.2f  %s\n", c.what, findMs,
-                    found.countText().c_str(), grepName.c_str(), grepMs, findMs / grepMs,
+        std::printf("%-30s %6.1f ms %8s   %-26s %6.1f ms %8s   %6.2f  %s\n", c.what, findMs,
+                    found.countText().c_str(), grepName.c_str(), grepMs, grepCount.c_str(), findMs / grepMs,
                     c.grep[1] == "-ic" ? (findMs <= 2 * grepMs ? "met" : "MISSED") : "");
     }
-    (void)grepIc;
 
     const rr::viewer::LineStore marked = markedUpReport(100000);
     rr::find::MarkedUpLines markup;
