@@ -7,6 +7,7 @@
 #include "app/PasswordPrompt.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "find/Finder.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -23,7 +24,7 @@ viewer::Viewer::HandOff convertedHandOff(const viewer::Viewer& viewer, sheet::Sp
     auto report = [&viewer](bool openExternally) {
         return sheet::ConvertedReport{viewer.orderNr10(), viewer.taskName(), openExternally};
     };
-    viewer::Viewer::HandOff h;
+    viewer::Viewer::HandOff h = viewer.handOff();
     h.reportOpened = [&spreadsheet, report] { spreadsheet.reportOpened(report(false)); };
     h.convertedFile = [&spreadsheet, report](const std::filesystem::path& textFile, const std::string& header,
                                              bool openExternally) {
@@ -62,6 +63,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         // The viewer hands converted reports to the spreadsheet page.
         auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
+        features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
     }
 }
 

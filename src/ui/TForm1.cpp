@@ -13,12 +13,14 @@
 #include "browse/ReportLists.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
+#include "find/Finder.h"
 #include "sheet/Spreadsheet.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderPage.h"
+#include "ui/find/FindPage.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
@@ -64,6 +66,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         sheet->setWaitView(formWait_);
         installPage(new SpreadsheetPage(*sheet));
     }
+    if (auto* finder = core.feature<find::Finder>()) new FindPage(*this, *finder); // owned by the window
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -1,6 +1,7 @@
 #include "viewer/LineStore.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/Charset.h"
 
@@ -84,7 +85,12 @@ void LineStore::clear() {
     memory_.clear();
     memory_.shrink_to_fit();
     file_ = MappedFile();
-    ++generation_;
+    generation_ = nextGeneration();
+}
+
+std::uint64_t LineStore::nextGeneration() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
 }
 
 void LineStore::appendText(std::string_view serverText) {

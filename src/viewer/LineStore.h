@@ -66,7 +66,8 @@ public:
     // starts.
     int pageOfRow(std::size_t row) const;
 
-    // Raised by every clear(), so that per-row tables of other features know when to start over.
+    // New at every clear() and unique among all stores (a store moved in from a reader counts as
+    // another report), so that per-row tables of other features know when to start over.
     std::uint64_t generation() const { return generation_; }
 
     // --- building ---
@@ -98,7 +99,8 @@ private:
     std::vector<std::uint32_t> pageStart_; // index page - 1; kNoRow when not known
     std::string memory_;                   // online reading
     MappedFile file_;                      // read from the cache
-    std::uint64_t generation_ = 0;
+    static std::uint64_t nextGeneration();
+    std::uint64_t generation_ = nextGeneration();
 };
 
 } // namespace rr::viewer

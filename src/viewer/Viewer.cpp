@@ -619,13 +619,22 @@ void Viewer::viewPage(std::string_view data) {
     pushControls();
 }
 
+void Viewer::requestPage(int page) {
+    const std::string orderNr =
+        zeroPad(controls_.orderNr.empty() ? current_.orderNr10 : controls_.orderNr, 10);
+    sender_.sendTcpData(pageRequest(session_.loggedInUser(), session_.usedCompany(), orderNr, page));
+}
+
+void Viewer::setFindCounters(bool visible, const std::string& count) {
+    controls_.findCountersVisible = visible;
+    controls_.findCount = count;
+    pushControls();
+}
+
 void Viewer::showPage(int page) {
     if (page < 1) return;
     if (page > lastPageLoaded_ || !store_.pageStart(page)) {
-        // Not in the list: the server sends it (viewPage).
-        const std::string orderNr =
-            zeroPad(controls_.orderNr.empty() ? current_.orderNr10 : controls_.orderNr, 10);
-        sender_.sendTcpData(pageRequest(session_.loggedInUser(), session_.usedCompany(), orderNr, page));
+        requestPage(page); // not in the list: the server sends it (viewPage)
     } else {
         showPageFromViewer(page);
     }

@@ -79,6 +79,7 @@ public:
     void setView(ViewerView* view);
     void setWaitView(browse::WaitView* wait);
     void setHandOff(HandOff handOff);
+    const HandOff& handOff() const { return handOff_; }
 
     // core::Feature
     std::string_view name() const override { return "viewer"; }
@@ -100,6 +101,8 @@ public:
     // --- the page view ---
     void viewPage(std::string_view data); // "GETPAGE   "
     void showPage(int page);
+    // Asks the server for the page even when it is in the list (a step to a found line).
+    void requestPage(int page);
     void showPageFromViewer(int page);
     void btnFirstPageClick();
     void btnPrevPageClick();
@@ -115,6 +118,9 @@ public:
     void sbGrayClick();
     void BitBtn1Click(); // list font one larger
     void BitBtn2Click(); // one smaller
+
+    // lblFound and lblFindCount.
+    void setFindCounters(bool visible, const std::string& count);
 
     // Empties the viewer (logoff, company change, passive mode, a new search).
     void clearReports();

@@ -4,9 +4,13 @@
 // the Qt loop until a condition holds or a generous time-out passes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -20,12 +24,14 @@
 #include "GuiApplication.h"
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
+#include "find/Finder.h"
 #include "sheet/Spreadsheet.h"
 #include "support/AppTempHome.h"
 #include "support/FakeTokenStore.h"
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
+#include "ui/find/TFormSearch.h"
 #include "ui/viewer/ReportGrid.h"
 #include "viewer/Viewer.h"
 
@@ -89,6 +95,8 @@ public:
         return w;
     }
     viewer::Viewer& viewer() { return *app_->core().feature<viewer::Viewer>(); }
+    find::Finder& finder() { return *app_->core().feature<find::Finder>(); }
+    ui::TForm1& form() { return app_->form(); }
     ui::ReportGrid* sgList() { return child<ui::ReportGrid>("sgList"); }
     ui::ReportGrid* sgPage() { return child<ui::ReportGrid>("sgPage"); }
     QString pageText(std::size_t row) { return QString::fromStdString(viewer().page().displayText(row)); }
@@ -118,7 +126,7 @@ protected:
     }
 
     // The row of the report list that names the demo's customer ledger (250 pages).
-    browse::ReportRequest ledgerRow() { return rowOf("customer-ledger-2024.txt"); }
+    browse::ReportRequest ledgerRow(const char* file = "customer-ledger-2024.txt") { return rowOf(file); }
 
     browse::ReportRequest rowOf(std::string_view fileName) {
         const sim::SimReportFile* f = sim_->reportProtocol().reports().findByFileName(fileName);
@@ -277,6 +285,107 @@ TEST_F(ViewerSim, LargeReportComesAsAFileAndOpensFromTheCacheNextTime) {
     EXPECT_EQ(c.sgList()->topRow(), top + c.sgList()->visibleRows());
     QTest::keyClick(c.sgList(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(c.sgList()->selectedRow(), static_cast<std::ptrdiff_t>(c.sgList()->rowCount() - 1));
+}
+
+// Whether the grid as drawn has a pixel of the colour.
+bool drawsColour(QWidget* grid, QColor colour) {
+    const QImage image = grid->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+TEST_F(ViewerSim, FindStepsThroughTheFoundLinesInBothViews) {
+    startSim(100);
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow());
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 250 && c.sgList()->isVisible(); }));
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
+    EXPECT_FALSE(c.child<QPushButton>("sbFindNext")->isEnabled());
+
+    // Ctrl+F opens the find window; the page headers of pages 240 to 249 hold "Page  24".
+    // Shortcuts go to the active window.
+    c.form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c.form()));
+    c.sgList()->setFocus();
+    QTest::keyClick(c.sgList(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = c.form().findChild<ui::TFormSearch*>("TFormSearch");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(waitFor([&] { return search->isVisible(); }));
+    QTest::keyClicks(search->edit1(), "page  24");
+    QTest::keyClick(search->edit1(), Qt::Key_Return);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(c.child<QLabel>("lblFindCount")->text(), "10");
+    EXPECT_TRUE(c.child<QLabel>("lblFound")->isVisible());
+    EXPECT_TRUE(c.child<QPushButton>("sbFindNext")->isEnabled());
+
+    // The page view showed page 1: page 240 is asked of the server, the window answering meanwhile.
+    ASSERT_TRUE(waitFor([&] { return c.actPage() == "240" && !c.finder().waitingForPage(); }));
+    EXPECT_EQ(received("GETPAGE"), 1u);
+    EXPECT_EQ(c.tabs()->currentWidget()->objectName(), "tsViewer"); // the list view stays in front
+    const auto& found = c.finder().found();
+    EXPECT_EQ(c.sgList()->selectedRow(), static_cast<std::ptrdiff_t>(found.line(0).row));
+    c.sgList()->repaint();
+    EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0xFF, 0xFF, 0x00)));
+    EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0xFF, 0x00, 0x00)));
+
+    // F3 and Tab step on, Shift+F3 back; "previous" from the first goes round to the last.
+    c.form().activateWindow(); // the find window has gone
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &c.form(); }));
+    c.sgList()->setFocus();
+    QTest::keyClick(c.sgList(), Qt::Key_F3);
+    ASSERT_TRUE(waitFor([&] { return c.actPage() == "241" && !c.finder().waitingForPage(); }));
+    c.sgList()->setFocus();
+    QTest::keyClick(c.sgList(), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return c.actPage() == "242" && !c.finder().waitingForPage(); }));
+    QTest::keyClick(c.sgList(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(c.sgList(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::mouseClick(c.child<QPushButton>("sbFindPrev"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return c.actPage() == "249" && !c.finder().waitingForPage(); }));
+    EXPECT_EQ(found.findRecord(), 9u);
+
+    // The page view marks its found line.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
+    c.sgPage()->repaint();
+    EXPECT_TRUE(drawsColour(c.sgPage()->viewport(), QColor(0xFF, 0xFF, 0x00)));
+}
+
+TEST_F(ViewerSim, MarkedUpReportIsDrawnAndItsLinksJump) {
+    startSim(0); // as a file into the cache: marked-up reports are read from there
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
+    ASSERT_TRUE(waitFor([&] { return c.viewer().markedUp() && c.sgList()->isVisible(); }));
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
+    c.sgList()->repaint();
+    const QWidget* list = c.sgList()->viewport();
+    EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0x00, 0x80, 0x00))); // a credit in green
+    EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0x00, 0x00, 0xFF))); // a link
+
+    // The link "details" leads to its anchor's line, which becomes the top row.
+    find::MarkedUpLines& m = c.finder().markup();
+    std::size_t linkRow = 0;
+    const find::TagRecord* link = nullptr;
+    for (std::size_t r = 0; r < c.sgList()->rowCount() && !link; ++r)
+        if (const auto* tags = m.rowTags(r))
+            for (const auto& t : *tags)
+                if (t.isLink() && t.attributes.find("det") != std::string::npos) {
+                    link = &t;
+                    linkRow = r;
+                }
+    ASSERT_NE(link, nullptr);
+    ASSERT_LT(link->xFrom, link->xTo);
+    const int y = static_cast<int>(linkRow) * c.sgList()->rowHeight() + c.sgList()->rowHeight() / 2;
+    QTest::mouseClick(const_cast<QWidget*>(list), Qt::LeftButton, {},
+                      QPoint((link->xFrom + link->xTo) / 2, y));
+    // As far as the grid scrolls: the anchor's line is the top row, or visible below a last screen.
+    const auto target = static_cast<std::size_t>(link->target);
+    const std::size_t top = c.sgList()->topRow();
+    EXPECT_GT(target, linkRow);
+    EXPECT_TRUE(top == target ||
+                (top < target && target < top + c.sgList()->visibleRows() &&
+                 c.sgList()->verticalScrollBar()->value() == c.sgList()->verticalScrollBar()->maximum()))
+        << top << " " << target;
 }
 
 } // namespace

@@ -42,6 +42,12 @@ void ReportGrid::setRows(Rows rows) {
     refresh(true);
 }
 
+void ReportGrid::setDrawHooks(decltype(Rows::decorate) decorate, decltype(Rows::drawText) drawText) {
+    rows_.decorate = std::move(decorate);
+    rows_.drawText = std::move(drawText);
+    viewport()->update();
+}
+
 void ReportGrid::refresh(bool fromTop) {
     rowCount_ = rows_.count ? rows_.count() : 0;
     if (fromTop) {
@@ -290,6 +296,7 @@ void ReportGrid::mousePressEvent(QMouseEvent* event) {
     if (row >= 0 && static_cast<std::size_t>(row) < rowCount_) {
         selectRow(static_cast<std::ptrdiff_t>(row));
         emit rowClicked(static_cast<std::size_t>(row));
+        emit rowClickedAt(static_cast<std::size_t>(row), static_cast<int>(event->position().x()));
     }
 }
 

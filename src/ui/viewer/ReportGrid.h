@@ -42,6 +42,8 @@ public:
     ReportGrid(Kind kind, const QString& objectName, QWidget* parent = nullptr);
 
     void setRows(Rows rows);
+    // A later feature's drawing hooks, installed into the rows the grid has.
+    void setDrawHooks(decltype(Rows::decorate) decorate, decltype(Rows::drawText) drawText);
     // The rows changed; fromTop: show them from the first row with none selected.
     void refresh(bool fromTop);
 
@@ -78,6 +80,8 @@ signals:
     void pageStep(int direction);
     void pageEdge(int direction);
     void rowClicked(std::size_t row);
+    // The same with the x of the click in the grid's visible area (as the hooks draw).
+    void rowClickedAt(std::size_t row, int x);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,181 @@
+// Find in a large report, each figure next to grep on the same file in the same run: the viewer's
+// 1 000 000-line report (about 93 MB) read from the cache, searched in one pass as the find
+// window's "search" does. Both read the same bytes from the page cache; grep runs with LC_ALL=C
+// (its fastest form) and writes its count to a file (with its output on /dev/null GNU grep stops
+// at the first match, which would not be the same work).
+//
+//   rare word, "Match case"          next to   grep -c WORD file      goal <= 2x grep -ic
+//   rare word, any case              next to   grep -ic WORD file     goal <= 2x
+//   a word on 1 line in 13           next to   grep -ic WORD file     goal <= 2x
+//   a word on almost every line      next to   grep -ic WORD file     (the table stops at its limit)
+//   parsing a marked-up report of 100 000 lines (bold, colours, anchors and links): its time
+//
+// Times are the best of several runs (the machine may be shared).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ReportGenerator.h"
+#include "find/FoundLines.h"
+#include "find/MarkedUpLines.h"
+#include "viewer/ReportCache.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 5;
+const std::string kText = "report0000000001-unzip.txt";
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Runs a program with its output to the file in the C locale; returns the wall time in ms.
+double runProgram(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = msSince(t0);
+    posix_spawn_file_actions_destroy(&fa);
+    return ms;
+}
+
+double best(const std::function<double()>& run) {
+    double b = 1e300;
+    for (int i = 0; i < kRuns; ++i)
+        b = std::min(b, run());
+    return b;
+}
+
+// A marked-up report of the given lines, as the cache reader leaves it: every line with tags.
+rr::viewer::LineStore markedUpReport(int lines) {
+    rr::viewer::LineStore store;
+    store.setPageStart(1, 0);
+    int page = 1;
+    char line[256];
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0 && i % 50 == 0) {
+            store.appendPageBreak();
+            store.setPageStart(++page, store.rowCount());
+        }
+        if (i % 50 == 0) {
+            std::snprintf(line, sizeof line,
+                          "<a id=p%d><b>Demo Company AS</b></a>        ACCOUNT STATEMENT        Page %6d",
+                          page, page);
+        } else if (i % 50 == 1) {
+            std::snprintf(line, sizeof line, " Contents: <a href=#p%d>next page</a>   <a href=#p1>first</a>",
+                          page + 1);
+        } else {
+            std::snprintf(line, sizeof line,
+                          " %02d.04.2024  Transaction %07d    <color #%s>%10.2f</color> <b>NOK</b>",
+                          i % 28 + 1, i, i % 3 == 0 ? "C00000" : "008000", (i % 2000) / 3.0);
+        }
+        store.appendText(line);
+    }
+    return store;
+}
+
+} // namespace
+
+int main() {
+    char tmpl[] = "/tmp/rr-bench-find-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) return 1;
+    const fs::path folder = tmpl;
+    const fs::path file = folder / kText;
+    const std::uintmax_t textBytes = rr::bench::writeLargeReport(file);
+    rr::viewer::ReportCache cache(folder);
+    auto loaded = cache.load(kText);
+    if (!loaded.error.empty()) {
+        std::fprintf(stderr, "cannot load: %s\n", loaded.error.c_str());
+        return 1;
+    }
+    const rr::viewer::LineStore& store = loaded.store;
+
+    struct Case {
+        const char* what;
+        std::string text;
+        bool matchCase;
+        std::vector<std::string> grep;
+    };
+    const std::string rare = "INV-0777777";
+    const std::string rareAnyCase = "inv-0777777";
+    const Case cases[] = {
+        {"rare word, match case", rare, true, {"grep", "-c", rare, file.string()}},
+        {"rare word, any case", rareAnyCase, false, {"grep", "-ic", rareAnyCase, file.string()}},
+        // Found on 1 line in 13: the table holds them all and every line is searched.
+        {"word on many lines", "strand marina", false, {"grep", "-ic", "strand marina", file.string()}},
+        // Found on nearly every line: the table fills at its limit and the search stops there.
+        {"word on almost every line", "nok", false, {"grep", "-ic", "nok", file.string()}},
+    };
+    runProgram({"grep", "-c", "x", file.string()}); // the file into the page cache
+    std::printf("report: %zu rows, %.1f MB\n\n", store.rowCount(),
+                static_cast<double>(textBytes) / 1048576.0);
+    std::printf("%-30s %9s %8s   %-26s %9s %8s   %6s  %s\n", "find", "time", "lines", "baseline", "", "lines",
+                "ratio", "goal: <= 2x grep -ic");
+    for (const Case& c : cases) {
+        rr::find::FoundLines found;
+        const double findMs = best([&] {
+            const auto t0 = Clock::now();
+            found.search(store, nullptr, c.text, {c.matchCase, false});
+            return msSince(t0);
+        });
+        const std::string counted = (folder / "grep-count").string();
+        const double grepMs = best([&] { return runProgram(c.grep, counted); });
+        std::ifstream countFile(counted);
+        std::string grepCount;
+        std::getline(countFile, grepCount);
+        std::string grepName = c.grep[0] + " " + c.grep[1] + " \"" + c.grep[2] + "\"";
+        std::printf("%-30s %6.1f ms %8s   %-26s %6.1f ms %8s   %6.2f  %s\n", c.what, findMs,
+                    found.countText().c_str(), grepName.c_str(), grepMs, grepCount.c_str(), findMs / grepMs,
+                    c.grep[1] == "-ic" ? (findMs <= 2 * grepMs ? "met" : "MISSED") : "");
+    }
+
+    const rr::viewer::LineStore marked = markedUpReport(100000);
+    rr::find::MarkedUpLines markup;
+    std::size_t links = 0;
+    const double fillMs = best([&] {
+        const auto t0 = Clock::now();
+        markup.fillHTMLinfo(marked, true);
+        return msSince(t0);
+    });
+    for (std::size_t r = 0; r < marked.rowCount(); ++r)
+        if (const auto* tags = markup.rowTags(r))
+            for (const auto& t : *tags)
+                links += t.isLink() && t.target >= 0 ? 1 : 0;
+    std::printf("\nfillHTMLinfo, 100 000 marked-up lines: %.1f ms (%.2f us a line), %zu links resolved\n",
+                fillMs, fillMs * 1000.0 / 100000.0, links);
+
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}

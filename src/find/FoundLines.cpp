@@ -1,0 +1,138 @@
+#include "find/FoundLines.h"
+
+#include <algorithm>
+#include <array>
+
+#include "find/MarkedUpLines.h"
+
+namespace rr::find {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> makeFold() {
+    std::array<unsigned char, 256> t{};
+    for (unsigned i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    return t;
+}
+constexpr std::array<unsigned char, 256> kFold = makeFold();
+
+} // namespace
+
+std::string FoundLines::lowerAZ(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+void FoundLines::clear() {
+    findText_.clear();
+    lines_.clear();
+    positions_.clear();
+    cut_ = false;
+    findRecord_ = 0;
+    findHit_ = 0;
+}
+
+void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std::string_view text,
+                        Options options) {
+    clear();
+    findText_ = options.matchCase ? std::string(text) : lowerAZ(text);
+    if (options.wholeWords) findText_ = " " + findText_ + " ";
+    if (findText_.empty()) return; // an empty text is found nowhere
+    const bool useMarkup = markup && markup->markedUp() && markup->builtFor() == store.generation();
+    const std::string_view needle(findText_);
+    std::string folded;
+    int page = 1;
+    int lineInPage = -1;
+    const std::size_t rows = store.rowCount();
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row > 0 && store.isPageBreak(row)) {
+            ++page;
+            lineInPage = -1;
+            continue;
+        }
+        ++lineInPage;
+        std::string_view line = useMarkup ? markup->text(store, row) : store.text(row);
+        if (line.size() < needle.size()) continue;
+        if (!options.matchCase) {
+            folded.resize(line.size());
+            std::transform(line.begin(), line.end(), folded.begin(),
+                           [](char c) { return static_cast<char>(kFold[static_cast<unsigned char>(c)]); });
+            line = folded;
+        }
+        std::size_t p = line.find(needle);
+        if (p == std::string_view::npos) continue;
+        if (lines_.size() == kMaxLines) { // no room for another found line
+            cut_ = true;
+            break;
+        }
+        FoundLine found;
+        found.page = page;
+        found.row = row;
+        found.lineInPage = lineInPage;
+        found.first = static_cast<std::uint32_t>(positions_.size());
+        for (; p != std::string_view::npos && found.count < kMaxHitsPerLine; p = line.find(needle, p + 1)) {
+            positions_.push_back(static_cast<std::uint32_t>(p + 1));
+            ++found.count;
+        }
+        lines_.push_back(found);
+    }
+}
+
+std::string FoundLines::countText() const {
+    return std::to_string(lines_.size()) + (cut_ ? "+" : "");
+}
+
+std::span<const std::uint32_t> FoundLines::positions(std::size_t record) const {
+    if (record >= lines_.size()) return {};
+    const FoundLine& l = lines_[record];
+    return std::span<const std::uint32_t>(positions_).subspan(l.first, l.count);
+}
+
+std::optional<std::size_t> FoundLines::recordOfRow(std::size_t row) const {
+    const auto it = std::lower_bound(lines_.begin(), lines_.end(), row,
+                                     [](const FoundLine& l, std::size_t r) { return l.row < r; });
+    if (it == lines_.end() || it->row != row) return std::nullopt;
+    return static_cast<std::size_t>(it - lines_.begin());
+}
+
+std::vector<int> FoundLines::pageIndex(int page, std::size_t lines) const {
+    std::vector<int> index(lines, -1);
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), page,
+                               [](const FoundLine& l, int p) { return l.page < p; });
+    for (std::size_t taken = 0; it != lines_.end() && it->page == page && taken < kMaxPerPage;
+         ++it, ++taken) {
+        const auto line = static_cast<std::size_t>(it->lineInPage);
+        if (line < lines) index[line] = static_cast<int>(it - lines_.begin());
+    }
+    return index;
+}
+
+bool FoundLines::next() {
+    if (lines_.empty()) return false;
+    if (findRecord_ + 1 == lines_.size() && findHit_ + 1 == lines_[findRecord_].count) {
+        findRecord_ = 0;
+        findHit_ = 0;
+    } else if (findHit_ + 1 < lines_[findRecord_].count) {
+        ++findHit_;
+    } else {
+        ++findRecord_;
+        findHit_ = 0;
+    }
+    return true;
+}
+
+bool FoundLines::previous() {
+    if (lines_.empty()) return false;
+    if (findHit_ > 0) {
+        --findHit_;
+    } else {
+        findRecord_ = findRecord_ == 0 ? lines_.size() - 1 : findRecord_ - 1;
+        findHit_ = lines_[findRecord_].count - 1;
+    }
+    return true;
+}
+
+} // namespace rr::find
