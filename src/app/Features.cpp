@@ -7,6 +7,7 @@
 #include "app/PasswordPrompt.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -33,7 +34,9 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
         features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));
         // A click in a report list opens the report in the viewer.
-        lists.setOpener(&features.add(std::make_unique<viewer::Viewer>(ctx, session)));
+        auto& viewer = features.add(std::make_unique<viewer::Viewer>(ctx, session));
+        lists.setOpener(&viewer);
+        features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
     }
 }
 

@@ -13,11 +13,14 @@
 #include "browse/ReportLists.h"
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
+#include "localprint/LocalPrinting.h"
+#include "print/PrintClient.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderPage.h"
+#include "ui/localprint/LocalPrintWindows.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/viewer/ViewerPages.h"
@@ -57,6 +60,11 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     if (auto* v = core.feature<viewer::Viewer>()) {
         v->setWaitView(formWait_);
         new ViewerPages(*this, *v); // owned by the window
+    }
+    if (auto* printing = core.feature<localprint::LocalPrinting>()) {
+        auto* printClient = core.feature<print::PrintClient>();
+        LocalPrintWindows::install(*this, *printing, printClient ? &printClient->sharedPrinter() : nullptr,
+                                   formWait_);
     }
 }
 

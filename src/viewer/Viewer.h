@@ -80,6 +80,7 @@ public:
     void setView(ViewerView* view);
     void setWaitView(browse::WaitView* wait);
     void setHandOff(HandOff handOff);
+    const HandOff& handOff() const { return handOff_; }
 
     // core::Feature
     std::string_view name() const override { return "viewer"; }
@@ -135,6 +136,7 @@ public:
     int pagesRequested() const { return pagesRequested_; }
     int batchesRequested() const { return batchesRequested_; }
     const std::string& reportPage() const { return current_.reportPage; }
+    const browse::ReportRequest& request() const { return current_.request; }
     const std::string& orderNr10() const { return current_.orderNr10; }
     const std::string& reportNr10() const { return current_.reportNr10; }
     const std::string& taskName() const { return current_.taskName; }

@@ -10,7 +10,7 @@
 namespace rr::localprint {
 namespace {
 
-using test::TempFolder;
+using pdfcheck::TempFolder;
 
 // A header record that names ";" as the delimiter: "PRFX" at 16-19, ";" at 23.
 std::string prfxHeader() {
@@ -20,13 +20,13 @@ std::string prfxHeader() {
 class CachedReportPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+        if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
     }
     std::filesystem::path make(const std::string& text, CachedReportPdf::Options options = {}) {
         const auto in = tmp.write("report.txt", text);
         const auto out = tmp.path() / ("out" + std::to_string(++n) + ".pdf");
         result = CachedReportPdf::write(in, out, options);
-        EXPECT_TRUE(test::qpdfCheck(out)) << out;
+        EXPECT_TRUE(pdfcheck::qpdfCheck(out)) << out;
         return out;
     }
     TempFolder tmp;
@@ -71,22 +71,22 @@ TEST_F(CachedReportPdfTest, PagesStartAtCarriageControlOneFromTheThirdLine) {
                                          "\n"
                                          "a;b;1;fourth\n"
                                          "a;b;1;fifth\n");
-    ASSERT_EQ(test::pageCount(pdf), 3);
+    ASSERT_EQ(pdfcheck::pageCount(pdf), 3);
     EXPECT_EQ(result.pages, 3);
-    const std::string p1 = test::pageText(pdf, 1);
+    const std::string p1 = pdfcheck::pageText(pdf, 1);
     EXPECT_NE(p1.find("first|line"), std::string::npos);
     EXPECT_NE(p1.find("second"), std::string::npos);
     EXPECT_NE(p1.find("third"), std::string::npos);
     EXPECT_EQ(p1.find("fourth"), std::string::npos);
-    EXPECT_NE(test::pageText(pdf, 2).find("fourth"), std::string::npos);
-    EXPECT_NE(test::pageText(pdf, 3).find("fifth"), std::string::npos);
+    EXPECT_NE(pdfcheck::pageText(pdf, 2).find("fourth"), std::string::npos);
+    EXPECT_NE(pdfcheck::pageText(pdf, 3).find("fifth"), std::string::npos);
 }
 
 TEST_F(CachedReportPdfTest, FileWithoutHeaderDelimiterTakesItsOwn) {
     // Line 2 begins with digits followed by ";": the file's delimiter.
     const auto pdf = make("plain header\n001;x;1;Hello\n001;x; ;World\n");
-    EXPECT_EQ(test::pageCount(pdf), 1);
-    const std::string text = test::pageText(pdf, 1);
+    EXPECT_EQ(pdfcheck::pageCount(pdf), 1);
+    const std::string text = pdfcheck::pageText(pdf, 1);
     EXPECT_NE(text.find("Hello"), std::string::npos);
     EXPECT_EQ(text.find("001;x"), std::string::npos);
 }
@@ -100,8 +100,8 @@ TEST_F(CachedReportPdfTest, PageSizeAndTextPlaceFollowTheOrientation) {
         CachedReportPdf::Options o;
         o.orientation = c.orientation;
         const auto pdf = make("h\n1Alpha\n Beta\n Gamma\n", o);
-        EXPECT_EQ(test::pageSize(pdf, 1), c.size);
-        const auto words = test::words(pdf, 1);
+        EXPECT_EQ(pdfcheck::pageSize(pdf, 1), c.size);
+        const auto words = pdfcheck::words(pdf, 1);
         ASSERT_EQ(words.size(), 3u);
         EXPECT_EQ(words[0].text, "Alpha");
         EXPECT_NEAR(words[0].xMin, 10, 0.2);
@@ -123,7 +123,7 @@ TEST_F(CachedReportPdfTest, NordicAndGermanLettersKeptOtherBytesMapped) {
                           "e \xC6\xD8\xC5\n A\x01"
                           "B\x81"
                           "C\n");
-    const std::string text = test::pageText(pdf, 1);
+    const std::string text = pdfcheck::pageText(pdf, 1);
     EXPECT_NE(text.find("Blåbærsyltetøy Grüße ÆØÅ"), std::string::npos) << text;
     EXPECT_NE(text.find("A B?C"), std::string::npos) << text;
 }
@@ -132,14 +132,14 @@ TEST_F(CachedReportPdfTest, MarkedUpReportLosesItsTags) {
     const std::string file = "h\n\n x|y|1|<HTML><body>\n x|y|1|<b>Bold</b> text\n x|y| |<i>more</i>\n";
     const auto plain = make(file);
     EXPECT_TRUE(result.markedUp);
-    const std::string text = test::pageText(plain, 1);
+    const std::string text = pdfcheck::pageText(plain, 1);
     EXPECT_NE(text.find("Bold text"), std::string::npos) << text;
     EXPECT_EQ(text.find("body"), std::string::npos);
 
     CachedReportPdf::Options o;
     o.stripTags = [](std::string_view line) { return std::string(1, line.front()) + "HOOKED"; };
     const auto hooked = make(file, o);
-    EXPECT_NE(test::pageText(hooked, 1).find("HOOKED"), std::string::npos);
+    EXPECT_NE(pdfcheck::pageText(hooked, 1).find("HOOKED"), std::string::npos);
 }
 
 TEST_F(CachedReportPdfTest, StripesOnEverySecondRowOnlyWithBackground) {
@@ -155,14 +155,14 @@ TEST_F(CachedReportPdfTest, StripesOnEverySecondRowOnlyWithBackground) {
     const auto striped = make(file, o);
     for (const Probe p : {Probe{22, 255}, Probe{34, 216}, Probe{46, 255}, Probe{58, 216}}) {
         for (const int x : {300, 590}) {
-            const auto px = test::pixel(striped, 1, x, p.y);
+            const auto px = pdfcheck::pixel(striped, 1, x, p.y);
             ASSERT_TRUE(px);
             EXPECT_EQ((*px)[0], p.gray) << "x " << x << " y " << p.y;
             EXPECT_EQ((*px)[2], p.gray);
         }
     }
     const auto plain = make(file);
-    EXPECT_EQ((*test::pixel(plain, 1, 300, 34))[0], 255);
+    EXPECT_EQ((*pdfcheck::pixel(plain, 1, 300, 34))[0], 255);
 }
 
 TEST_F(CachedReportPdfTest, CancelledRunWritesNothing) {

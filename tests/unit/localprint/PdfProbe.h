@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace rr::localprint::test {
+namespace rr::pdfcheck {
 
 struct Word {
     std::string text;
@@ -103,4 +103,4 @@ inline std::optional<std::array<int, 3>> pixel(const std::filesystem::path& pdf,
                               static_cast<unsigned char>(tail[2])};
 }
 
-} // namespace rr::localprint::test
+} // namespace rr::pdfcheck

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace rr::localprint::test {
+namespace rr::pdfcheck {
 
 class TempFolder {
 public:
@@ -31,4 +31,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace rr::localprint::test
+} // namespace rr::pdfcheck

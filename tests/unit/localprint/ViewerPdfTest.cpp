@@ -38,8 +38,8 @@ TEST(ViewerPdf, PageRowsRunFromThePageStartToTheNextBreak) {
 }
 
 TEST(ViewerPdf, WritesOnePdfPagePerChosenPageWithStripesPerPage) {
-    if (!test::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
-    test::TempFolder tmp;
+    if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    pdfcheck::TempFolder tmp;
     const auto store = threePages();
     ViewerPdf run;
     run.take(store, {2, 4});
@@ -49,18 +49,18 @@ TEST(ViewerPdf, WritesOnePdfPagePerChosenPageWithStripesPerPage) {
     ASSERT_TRUE(run.write(file, true, true, rgb(0xD8, 0xD8, 0xD8), running,
                           [&](int k, int page) { progress.emplace_back(k, page); }));
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 4}}));
-    EXPECT_TRUE(test::qpdfCheck(file));
-    ASSERT_EQ(test::pageCount(file), 2);
-    EXPECT_EQ(test::pageSize(file, 1), "595 x 842");
-    EXPECT_NE(test::pageText(file, 1).find("two c"), std::string::npos);
-    EXPECT_NE(test::pageText(file, 2).find("four a"), std::string::npos);
+    EXPECT_TRUE(pdfcheck::qpdfCheck(file));
+    ASSERT_EQ(pdfcheck::pageCount(file), 2);
+    EXPECT_EQ(pdfcheck::pageSize(file, 1), "595 x 842");
+    EXPECT_NE(pdfcheck::pageText(file, 1).find("two c"), std::string::npos);
+    EXPECT_NE(pdfcheck::pageText(file, 2).find("four a"), std::string::npos);
     // The second row of page 1 is striped, the first row of page 2 white again.
-    EXPECT_EQ((*test::pixel(file, 1, 300, 34))[0], 216);
-    EXPECT_EQ((*test::pixel(file, 2, 300, 22))[0], 255);
+    EXPECT_EQ((*pdfcheck::pixel(file, 1, 300, 34))[0], 216);
+    EXPECT_EQ((*pdfcheck::pixel(file, 2, 300, 22))[0], 255);
 }
 
 TEST(ViewerPdf, CancelledRunLeavesTheFileAsItWas) {
-    test::TempFolder tmp;
+    pdfcheck::TempFolder tmp;
     const auto store = threePages();
     ViewerPdf run;
     run.take(store, {1, 2, 4});
