@@ -1,9 +1,14 @@
 #include "localprint/CachedReportPdf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <stdexcept>
 
 #include "localprint/ReportPdf.h"
+#include "viewer/MappedFile.h"
 #include "viewer/ReportIndexer.h"
 
 namespace rr::localprint {
@@ -50,22 +55,61 @@ std::string CachedReportPdf::removeTags(std::string_view line) {
     return out;
 }
 
+namespace {
+
+// The carriage control and the text of a line, as recordText makes them, without copying.
+void splitRecord(std::string_view line, char delimiter, char& control, std::string_view& text) {
+    const std::size_t p = line.find(delimiter);
+    const std::size_t n = p == std::string_view::npos ? p : line.find(delimiter, p + 1);
+    const std::size_t f = n == std::string_view::npos ? n : line.find(delimiter, n + 1);
+    if (f == std::string_view::npos) {
+        control = line.empty() ? ' ' : line.front();
+        text = line.empty() ? line : line.substr(1);
+        return;
+    }
+    control = f - n == 2 ? line[n + 1] : ' ';
+    text = line.substr(f + 1, CachedReportPdf::kMaxDelimitedText);
+}
+
+// The file mapped into memory (read, not copied); an empty file is an empty view.
+viewer::MappedFile mapFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("report file " + file.string() + " could not be opened");
+    struct stat st {};
+    viewer::MappedFile mapped;
+    std::string reason;
+    const bool ok = ::fstat(fd, &st) == 0 &&
+                    viewer::MappedFile::map(fd, static_cast<std::size_t>(st.st_size), mapped, reason);
+    ::close(fd);
+    if (!ok) throw std::runtime_error("report file " + file.string() + " could not be read " + reason);
+    return mapped;
+}
+
+} // namespace
+
 CachedReportPdf::Result CachedReportPdf::write(const std::filesystem::path& textFile,
                                                const std::filesystem::path& pdfFile, const Options& options) {
-    std::ifstream in(textFile, std::ios::binary);
-    if (!in) throw std::runtime_error("report file " + textFile.string() + " could not be opened");
-    std::string buffer(1 << 20, '\0');
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-
+    const viewer::MappedFile mapped = mapFile(textFile);
+    const std::string_view bytes = mapped.bytes();
     Result result;
     ReportPdf pdf;
     pdf.setStripeColor(options.stripeColor);
     const bool portrait = options.orientation == 'P';
     pdf.addPage(portrait);
 
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t pos = 0;
+    auto nextLine = [&bytes, &pos](std::string_view& line) {
+        if (pos >= bytes.size()) return false;
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        line = bytes.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        return true;
+    };
+
+    std::string_view line;
+    nextLine(line);
     char delimiter = '|';
     bool fixed = false;
     if (const char d = viewer::ReportIndexer::headerDelimiter(line); d != 0) {
@@ -75,33 +119,40 @@ CachedReportPdf::Result CachedReportPdf::write(const std::filesystem::path& text
 
     long long counted = 0;
     bool toggle = false;
-    while (std::getline(in, line)) {
+    std::string stripped;
+    while (nextLine(line)) {
         if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) {
             result.cancelled = true;
             return result;
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         if (counted == 0 && viewer::ReportIndexer::containsHtmlTag(line)) {
             result.markedUp = true;
             continue;
         }
         ++counted;
-        if (!fixed && line.find(delimiter) == std::string::npos) {
+        if (!fixed && line.find(delimiter) == std::string_view::npos) {
             delimiter = viewer::autoDetectDelimiter(textFile);
             fixed = true;
         }
-        std::string record = recordText(line, delimiter);
-        if (result.markedUp) record = options.stripTags ? options.stripTags(record) : removeTags(record);
-        if (!record.empty() && record.front() == '1' && counted > 2) pdf.addPage(portrait);
+        char control = ' ';
+        std::string_view text;
+        if (result.markedUp) {
+            const std::string record = recordText(line, delimiter);
+            stripped = options.stripTags ? options.stripTags(record) : removeTags(record);
+            control = stripped.empty() ? ' ' : stripped.front();
+            text = stripped.empty() ? std::string_view() : std::string_view(stripped).substr(1);
+        } else {
+            splitRecord(line, delimiter, control, text);
+        }
+        if (control == '1' && counted > 2) pdf.addPage(portrait);
         // The bands alternate from row to row over the whole file; a plain file has none (a white
         // band on a white page shows nothing).
         ReportPdf::Band band = ReportPdf::Band::None;
         if (options.withBackground) band = toggle ? ReportPdf::Band::Stripe : ReportPdf::Band::White;
         toggle = !toggle;
-        pdf.row(record.size() > 1 ? std::string_view(record).substr(1) : std::string_view(), band);
+        pdf.row(text, band);
     }
-    if (in.bad()) throw std::runtime_error("report file " + textFile.string() + " could not be read");
     pdf.save(pdfFile);
     result.pages = pdf.pageCount();
     return result;

@@ -49,15 +49,17 @@ void ReportPdf::check(const char* what) {
     throw std::runtime_error(std::string("PDF: ") + what + code);
 }
 
+char ReportPdf::mapByte(char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u == 0x7F) return ' ';
+    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) return '?';
+    return ch;
+}
+
 std::string ReportPdf::pdfText(std::string_view serverText) {
     std::string out(serverText);
-    for (char& ch : out) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7F)
-            ch = ' ';
-        else if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
-            ch = '?';
-    }
+    for (char& ch : out)
+        ch = mapByte(ch);
     return out;
 }
 
@@ -70,8 +72,12 @@ void ReportPdf::addPage(bool portrait) {
 
 void ReportPdf::row(std::string_view serverText, Band band) {
     if (!pageOpen_) addPage(false);
+    // Kept mapped and NUL-terminated, as the writer takes it.
     const auto offset = static_cast<std::uint32_t>(text_.size());
-    text_ += serverText;
+    text_.append(serverText);
+    for (std::size_t i = offset; i < text_.size(); ++i)
+        text_[i] = mapByte(text_[i]);
+    text_.push_back('\0');
     rows_.push_back(Row{offset, static_cast<std::uint32_t>(serverText.size()), band});
 }
 
@@ -109,14 +115,12 @@ void ReportPdf::flush() {
 
     HPDF_Page_BeginText(page);
     HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font_), static_cast<HPDF_REAL>(kFontSize));
-    std::string line;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const Row& r = rows_[i];
         if (r.length == 0) continue;
-        line = pdfText(std::string_view(text_).substr(r.offset, r.length));
         const double baseline = top - kRowPitch * static_cast<double>(i);
         HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(kTextX), static_cast<HPDF_REAL>(baseline),
-                          line.c_str());
+                          text_.data() + r.offset);
     }
     HPDF_Page_EndText(page);
     check("page");
@@ -140,6 +144,7 @@ std::string ReportPdf::bytes() {
 }
 
 void ReportPdf::save(const std::filesystem::path& file) {
+    // Through memory: libharu's own file stream writes in small pieces.
     const std::string data = bytes();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));

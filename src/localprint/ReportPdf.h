@@ -56,6 +56,7 @@ public:
     // The server text as the font shows it: control characters become blanks, the five bytes
     // Windows-1252 leaves undefined become "?", a NUL ends nothing.
     static std::string pdfText(std::string_view serverText);
+    static char mapByte(char serverByte);
 
 private:
     struct Row {

@@ -140,7 +140,9 @@ TEST_F(WorkerTest, AGraphicalJobWaitsWhileTheUserPrintsLocally) {
     ASSERT_TRUE(shared.tryBegin()); // the user prints a report
     int waits = 0;
     onSleep = [&] {
-        if (waits < 5) EXPECT_TRUE(backend.pages.empty()); // nothing is drawn while it waits
+        if (waits < 5) {
+            EXPECT_TRUE(backend.pages.empty()); // nothing is drawn while it waits
+        }
         if (++waits == 5) shared.end();
     };
     sim::SimPageJob j;
