@@ -8,6 +8,7 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
 #include "find/Finder.h"
+#include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -64,6 +65,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
+        features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
     }
 }
 

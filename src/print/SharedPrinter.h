@@ -1,6 +1,6 @@
 // The machine's printer as one shared object: the print worker's label and line-printer documents
 // and the user's local printing must not run at the same time. Whoever prints holds it; label and
-// line-printer output wait, polling, until nobody does. Graphical pages do not wait.
+// line-printer output and graphical pages wait, polling, until nobody does.
 #pragma once
 
 #include <atomic>

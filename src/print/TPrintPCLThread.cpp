@@ -360,8 +360,13 @@ int TPrintPCLThread::PrintGraphical(int slot) {
     auto& b = jobs_.blocks()[slot];
     std::unique_ptr<GraphicalDocument> doc;
     lastTextPosition_ = TextPosition{};
+    bool holding = false;
     try {
         commonStart(slot);
+        // The user's local printing draws on the same printer: pages wait until it has finished.
+        while (!ctx_.sharedPrinter.tryBegin())
+            sleepMs(100);
+        holding = true;
         try {
             doc = ctx_.backend.beginPages(currentPrinter_, "doZadov - " + working_.orderText,
                                           working_.orientation != "P");
@@ -382,10 +387,13 @@ int TPrintPCLThread::PrintGraphical(int slot) {
             renderer.printLine(line);
         doc->end();
         doc.reset();
+        ctx_.sharedPrinter.end();
+        holding = false;
     } catch (const std::exception& e) {
         const std::string message = e.what();
         threadLog(threadIdText() + " printthread exception printGraphical: " + message);
         if (doc) doc->abort();
+        if (holding) ctx_.sharedPrinter.end();
         if (b.retryCount < 3) {
             // Retried without a report: a printer that comes back within a few seconds prints it.
             ++b.retryCount;

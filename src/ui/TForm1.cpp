@@ -14,6 +14,8 @@
 #include "browse/Session.h"
 #include "common/MachineFacts.h"
 #include "find/Finder.h"
+#include "localprint/LocalPrinting.h"
+#include "print/PrintClient.h"
 #include "sheet/Spreadsheet.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
@@ -21,6 +23,7 @@
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderPage.h"
 #include "ui/find/FindPage.h"
+#include "ui/localprint/LocalPrintWindows.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
@@ -67,6 +70,11 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         installPage(new SpreadsheetPage(*sheet));
     }
     if (auto* finder = core.feature<find::Finder>()) new FindPage(*this, *finder); // owned by the window
+    if (auto* printing = core.feature<localprint::LocalPrinting>()) {
+        auto* printClient = core.feature<print::PrintClient>();
+        LocalPrintWindows::install(*this, *printing, printClient ? &printClient->sharedPrinter() : nullptr,
+                                   formWait_);
+    }
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -140,6 +140,7 @@ public:
     int pagesRequested() const { return pagesRequested_; }
     int batchesRequested() const { return batchesRequested_; }
     const std::string& reportPage() const { return current_.reportPage; }
+    const browse::ReportRequest& request() const { return current_.request; }
     const std::string& orderNr10() const { return current_.orderNr10; }
     const std::string& reportNr10() const { return current_.reportNr10; }
     const std::string& taskName() const { return current_.taskName; }

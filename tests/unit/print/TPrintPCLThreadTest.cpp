@@ -136,6 +136,27 @@ TEST_F(WorkerTest, ALabelWaitsWhileTheSharedPrinterIsInUse) {
     EXPECT_FALSE(shared.printing());
 }
 
+TEST_F(WorkerTest, AGraphicalJobWaitsWhileTheUserPrintsLocally) {
+    ASSERT_TRUE(shared.tryBegin()); // the user prints a report
+    int waits = 0;
+    onSleep = [&] {
+        if (waits < 5) {
+            EXPECT_TRUE(backend.pages.empty()); // nothing is drawn while it waits
+        }
+        if (++waits == 5) shared.end();
+    };
+    sim::SimPageJob j;
+    j.order = 13;
+    j.jobNumber = 1;
+    j.printer = "laser1";
+    pushPage(j, {" text"});
+    worker().runOnce();
+    EXPECT_GE(waits, 5);
+    ASSERT_EQ(backend.pages.size(), 1u);
+    EXPECT_TRUE(backend.pages[0].ended);
+    EXPECT_FALSE(shared.printing());
+}
+
 TEST_F(WorkerTest, MissingPrinterForAGraphicalJobIsRetriedThreeTimesWithoutAReport) {
     sim::SimPageJob j;
     j.order = 500;

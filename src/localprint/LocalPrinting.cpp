@@ -1,0 +1,110 @@
+#include "localprint/LocalPrinting.h"
+
+#include <fstream>
+
+#include "common/Charset.h"
+#include "common/Text.h"
+#include "core/Registry.h"
+#include "localprint/CachedReportPdf.h"
+
+namespace rr::localprint {
+
+LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
+                             browse::SessionState& session)
+    : LocalPrinting(context, viewer, session, Config{}) {}
+
+LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
+                             browse::SessionState& session, Config config)
+    : sender_(context.sender), host_(context.host), tempFolder_(context.folders.tempFolder), viewer_(viewer),
+      session_(session), task_(config.workInBackground) {}
+
+LocalPrinting::~LocalPrinting() {
+    task_.join();
+}
+
+void LocalPrinting::attach(core::Registry& registry) {
+    poll_ = &registry.timer("pdfFromFile", kPollInterval, [this] {
+        if (task_.finished()) finishPdfFromFile();
+    });
+    auto handOff = viewer_.handOff();
+    handOff.makePdf = [this](const std::filesystem::path& file, char orientation) {
+        // A list row's PDF icon: every page, no stripes.
+        createPDFfromFile(file, orientation, false);
+    };
+    viewer_.setHandOff(std::move(handOff));
+}
+
+void LocalPrinting::createPDFfromFile(const std::filesystem::path& textFile, char orientation,
+                                      bool withBackground) {
+    if (task_.running()) {
+        // One file at a time: the overlay is shown over the window meanwhile.
+        log("PDF of " + textFile.filename().string() + " not made: another PDF is being written");
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(tempFolder_, ec);
+    pending_ = CachedReportPdf::outputPath(tempFolder_, viewer_.taskName());
+    // The name is taken at once, so that a second PDF of the same task gets the next number.
+    std::ofstream(pending_, std::ios::binary | std::ios::trunc);
+    CachedReportPdf::Options options;
+    options.orientation = orientation;
+    options.withBackground = withBackground;
+    options.stripeColor = viewer_.controls().stripeColor;
+    if (viewer_.handOff().stripTags) options.stripTags = viewer_.handOff().stripTags;
+    taskOk_ = false;
+    taskError_.clear();
+    task_.run([this, textFile, options, out = pending_] {
+        try {
+            CachedReportPdf::write(textFile, out, options);
+            taskOk_ = true;
+        } catch (const std::exception& e) {
+            taskError_ = e.what();
+        }
+    });
+    if (task_.finished())
+        finishPdfFromFile();
+    else if (poll_ != nullptr)
+        poll_->start();
+}
+
+void LocalPrinting::finishPdfFromFile() {
+    if (poll_ != nullptr) poll_->stop();
+    task_.join();
+    wait_->closeWait();
+    if (!taskOk_) {
+        log("PDF " + pending_.string() + " could not be made: " + taskError_);
+        return;
+    }
+    lastFile_ = pending_;
+    if (openFile_)
+        openFile_(lastFile_);
+    else
+        log("PDF " + lastFile_.string() + " written");
+}
+
+std::string LocalPrinting::lastPrinterSave(std::string_view userId, std::string_view printerName) {
+    const std::string name = toWindows1252(printerName);
+    return "PROFILE   SETSYS    RIRORIDI  " + padText(userId, 16) + "0001" + padText("LASTLOCPRINTER", 16) +
+           "S" + zeroPad(static_cast<std::int64_t>(name.size()), 3) + name;
+}
+
+void LocalPrinting::sendLastPrinter(std::string_view printerName) {
+    lastPrinter_ = std::string(printerName);
+    sender_.sendTcpData(lastPrinterSave(session_.loggedInUser(), printerName), "-none-");
+}
+
+LocalPrinting::ViewedReport LocalPrinting::viewedReport() const {
+    ViewedReport r;
+    r.store = &viewer_.store();
+    r.pageCount = viewer_.totalPages();
+    r.name = viewer_.request().folderLabel;
+    r.orientation = viewer_.orientation();
+    if (!viewer_.isPagePrintListEmpty())
+        for (int p = 1; p <= r.pageCount; ++p)
+            if (viewer_.isPageMarked(p)) r.markedPages.push_back(p);
+    r.stripeMode = viewer_.controls().stripeMode;
+    r.stripeColor = viewer_.controls().stripeColor;
+    return r;
+}
+
+} // namespace rr::localprint

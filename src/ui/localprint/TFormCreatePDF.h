@@ -1,0 +1,74 @@
+// The window "create PDF": chosen pages of the report in the viewer into a PDF file. The pages are
+// taken from the viewer when the run starts; the file is written on a thread of its own, whose
+// progress comes back as events, so that "cancel" works during a long run.
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "localprint/LocalPrinting.h"
+#include "localprint/ViewerPdf.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rr::ui {
+
+class PageChoiceBox;
+class ProgressStrip;
+
+class TFormCreatePDF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCreatePDF(QWidget* parent = nullptr);
+    ~TFormCreatePDF() override;
+
+    // FormShow: the window for the report; home is the user's folder.
+    void prepare(const localprint::LocalPrinting::ViewedReport& report, const QString& home);
+
+    void btnPDFFileClick();
+    void btnCreatePDFClick();
+    void btnCancelClick();
+    void btnShowPDFClick();
+    void btnCloseClick();
+    bool running() const { return thread_.joinable(); }
+    // Waits for a run's end (tests).
+    void waitForRun();
+
+    // Opens a file with the desktop's default program; the save dialog. Tests replace them.
+    std::function<void(const QString&)> openFile;
+    std::function<QString(const QString& current)> askFileName;
+
+    // Messages to the user (a number field without a number, a file that cannot be written).
+    std::function<void(const QString&)> showMessage;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* edtPdfFile = nullptr;
+    QPushButton* btnPDFFile = nullptr;
+    PageChoiceBox* pages = nullptr;
+    QPushButton* btnCreatePDF = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnShowPDF = nullptr;
+    QPushButton* btnClose = nullptr;
+    QLabel* Label3 = nullptr;
+    ProgressStrip* imgProgressBar = nullptr;
+
+protected:
+    void reject() override;
+
+private:
+    void pageWritten(int k, int n, int page);
+    void runEnded(bool saved, const QString& error);
+    void stopRun();
+
+    localprint::LocalPrinting::ViewedReport report_;
+    localprint::ViewerPdf run_;
+    std::atomic<bool> printRunning_{false};
+    std::thread thread_;
+    bool listMode_ = false;
+};
+
+} // namespace rr::ui

@@ -1,0 +1,240 @@
+#include "ui/localprint/TFormPrintLocal.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/ProgressStrip.h"
+
+namespace rr::ui {
+
+TFormPrintLocal::TFormPrintLocal(QWidget* parent) : QDialog(parent) {
+    setObjectName("TFormPrintLocal");
+    setWindowTitle("print local");
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* lblTitle = new QLabel("print local", this);
+    lblTitle->setObjectName("lblTitle");
+    v->addWidget(lblTitle);
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    v->addWidget(Label1);
+    pages = new PageChoiceBox(this);
+    v->addWidget(pages);
+
+    auto* buttons = new QHBoxLayout();
+    auto button = [this, buttons](const char* name, const char* text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    btnPrint = button("btnPrint", "print");
+    btnCancel = button("btnCancel", "cancel");
+    btnClose = button("btnClose", "close");
+    btnCancel->setEnabled(false);
+    v->addLayout(buttons);
+
+    auto* progress = new QHBoxLayout();
+    auto* lblCreatePage = new QLabel("create page:", this);
+    lblCreatePage->setObjectName("lblCreatePage");
+    Label3 = new QLabel(this);
+    Label3->setObjectName("Label3");
+    lblLocalPrinter = new QLabel(this);
+    lblLocalPrinter->setObjectName("lblLocalPrinter");
+    lblLocalPrinter->hide();
+    progress->addWidget(lblCreatePage);
+    progress->addWidget(Label3);
+    progress->addStretch();
+    progress->addWidget(lblLocalPrinter);
+    v->addLayout(progress);
+    imgProgressBar = new ProgressStrip(448, this);
+    v->addWidget(imgProgressBar);
+
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    connect(btnPrint, &QPushButton::clicked, this, &TFormPrintLocal::btnPrintClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFormPrintLocal::btnCancelClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFormPrintLocal::btnCloseClick);
+}
+
+TFormPrintLocal::~TFormPrintLocal() = default;
+
+void TFormPrintLocal::setLastPrinter(const QString& name) {
+    lblLocalPrinter->setText(name);
+}
+
+void TFormPrintLocal::prepare(const localprint::LocalPrinting::ViewedReport& report) {
+    report_ = report;
+    btnPrint->setEnabled(true);
+    btnCancel->setEnabled(false);
+    btnClose->setEnabled(true);
+    Label1->setText(QString::fromStdString(report.name));
+    printRunning_ = false;
+    pages->show(localprint::PageSelection::prefill(report.pageCount, report.markedPages), report.stripeMode);
+    Label3->clear();
+    imgProgressBar->hide();
+}
+
+void TFormPrintLocal::btnPrintClick() {
+    if (printRunning_ || report_.store == nullptr) return;
+    localprint::PageSelection selection = pages->selection(report_.pageCount);
+    std::vector<int> chosen;
+    try {
+        chosen = selection.resolve();
+    } catch (const localprint::NotANumber& e) {
+        showMessage(QString::fromStdString(e.what()));
+        return;
+    }
+    pages->setRange(selection);
+    // No page chosen: nothing to print, no printer document.
+    if (chosen.empty()) return;
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!lblLocalPrinter->text().isEmpty()) printer.setPrinterName(lblLocalPrinter->text());
+    const bool portrait = report_.orientation == "P";
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!choosePrinter || !choosePrinter(printer)) return; // the window stays open
+    lblLocalPrinter->setText(printer.printerName());
+    printRunning_ = true;
+    printLocal(printer, chosen, selection.listMode);
+    accept();
+}
+
+void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chosen, bool listMode) {
+    printRunning_ = true;
+    cancelled_ = false;
+    firstPage_ = true;
+    btnCancel->setEnabled(true);
+    btnClose->setEnabled(false);
+    btnPrint->setEnabled(false);
+    imgProgressBar->start();
+
+    // PreparePrint: the printer chosen goes into the profile; the page format follows the report.
+    if (saveLastPrinter) saveLastPrinter(lblLocalPrinter->text().toStdString());
+    const bool portrait = report_.orientation == "P";
+    linesPerPage_ = portrait ? kPortraitLines : kLandscapeLines;
+    charsPerLine_ = portrait ? kPortraitChars : kLandscapeChars;
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setDocName("riRoridi - " + Label1->text());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    withBackground_ = pages->withBackground();
+
+    // The print worker may be drawing a job on the printer: the run begins when it has finished.
+    bool holding = false;
+    while (shared_ != nullptr && printRunning_ && !(holding = shared_->tryBegin())) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QPainter painter;
+    if (printRunning_ && !painter.begin(&printer)) {
+        showMessage("printer " + printer.printerName() + " could not be opened");
+        printRunning_ = false;
+    }
+    activePrinter_ = &printer;
+    int k = 0;
+    const int n = static_cast<int>(chosen.size());
+    for (const int page : chosen) {
+        if (!printRunning_) break;
+        printLocalFromViewer(painter, printer, page);
+        ++k;
+        imgProgressBar->advance(k, n);
+        Label3->setText(QString::number(listMode ? k : lastPagePrinted_));
+        Label3->repaint();
+        if (afterPage) afterPage(k);
+        // Between pages the window handles its events: "cancel" is heard here.
+        QCoreApplication::processEvents();
+    }
+    activePrinter_ = nullptr;
+    if (painter.isActive()) painter.end();
+    if (holding) shared_->end();
+    printRunning_ = false;
+    btnCancel->setEnabled(false);
+    btnClose->setEnabled(true);
+    btnPrint->setEnabled(true);
+}
+
+int TFormPrintLocal::newPage(QPainter& painter, QPrinter& printer) {
+    if (!firstPage_) printer.newPage();
+    firstPage_ = false;
+    QFont font("Courier New", 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // The first line is drawn one line height below the top; the height leaves room for that gap
+    // and a full page of lines, so that the last line of a full page is not lost below the edge.
+    return static_cast<int>(
+        std::lround(static_cast<double>(painter.device()->height()) / (linesPerPage_ + 1)));
+}
+
+void TFormPrintLocal::printLocalFromViewer(QPainter& painter, QPrinter& printer, int page) {
+    const int lineHeight = newPage(painter, printer);
+    int y = lineHeight;
+    bandToggle_ = false;
+    const viewer::LineStore& store = *report_.store;
+    if (const auto start = store.pageStart(page)) {
+        std::size_t row = *start;
+        if (store.isPageBreak(row)) ++row;
+        for (; row < store.rowCount() && !store.isPageBreak(row); ++row) {
+            printLine(painter, y, lineHeight, QString::fromStdString(store.displayText(row)));
+            y += lineHeight;
+        }
+    }
+    lastPagePrinted_ = page;
+}
+
+void TFormPrintLocal::printLine(QPainter& painter, int y, int lineHeight, const QString& text) {
+    const int width = painter.device()->width();
+    painter.fillRect(QRect(QPoint(1, y), QPoint(width - 6, y + lineHeight + 1)), Qt::white);
+    if (withBackground_) {
+        if (bandToggle_) {
+            const QColor stripe(static_cast<int>(red(report_.stripeColor)),
+                                static_cast<int>(green(report_.stripeColor)),
+                                static_cast<int>(blue(report_.stripeColor)));
+            painter.fillRect(QRect(QPoint(1, y - 2), QPoint(width - 6, y + lineHeight - 1)), stripe);
+        }
+        bandToggle_ = !bandToggle_;
+    }
+    painter.drawText(5, y + painter.fontMetrics().ascent(), text.left(charsPerLine_));
+}
+
+void TFormPrintLocal::btnCancelClick() {
+    printRunning_ = false;
+    btnClose->setEnabled(true);
+    // The printout is discarded where the printer can abort a document (a PDF file keeps what was
+    // drawn before the cancel).
+    if (activePrinter_ != nullptr) {
+        cancelled_ = true;
+        activePrinter_->abort();
+    }
+}
+
+void TFormPrintLocal::btnCloseClick() {
+    reject();
+}
+
+void TFormPrintLocal::reject() {
+    // Closing the window ends a run at the next page.
+    printRunning_ = false;
+    QDialog::reject();
+}
+
+} // namespace rr::ui
