@@ -76,8 +76,10 @@ std::string line(char cc, const std::string& text) {
 
 TEST(PageChunk, StartReadsHeaderAndLines) {
     const std::string h = pageHeader(250, 3, 'Y');
-    const PageChunk c = parsePageChunk("S" + std::to_string(h.size()) + h + "002" + line('1', "Title") +
-                                       line(' ', "  total 12,50"));
+    // The chunk's lines are views into the answer: it outlives them.
+    const std::string answer =
+        "S" + std::to_string(h.size()) + h + "002" + line('1', "Title") + line(' ', "  total 12,50");
+    const PageChunk c = parsePageChunk(answer);
     EXPECT_TRUE(c.error.empty()) << c.error;
     EXPECT_TRUE(c.pageStart);
     EXPECT_EQ(c.totalPages, 250);
@@ -90,7 +92,8 @@ TEST(PageChunk, StartReadsHeaderAndLines) {
 }
 
 TEST(PageChunk, ContinuationHasNoHeaderAndAnEmptyLineHasNoCarriageControl) {
-    const PageChunk c = parsePageChunk("N002" + line(' ', "x") + "000");
+    const std::string answer = "N002" + line(' ', "x") + "000";
+    const PageChunk c = parsePageChunk(answer);
     EXPECT_TRUE(c.error.empty()) << c.error;
     EXPECT_FALSE(c.pageStart);
     ASSERT_EQ(c.lines.size(), 2u);
