@@ -112,7 +112,8 @@ void TForm1::installPage(QWidget* page) {
         old->deleteLater();
         return;
     }
-    pageControl1_->addTab(page, page->objectName());
+    // A page without a sheet of its own gets a tab captioned with its title.
+    pageControl1_->addTab(page, page->windowTitle().isEmpty() ? page->objectName() : page->windowTitle());
 }
 
 void TForm1::buildStatusBar() {

@@ -24,6 +24,7 @@ PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
     : QWidget(parent), relay_(std::make_shared<Relay>()),
       printers_(QString::fromStdString(client.backend().description())) {
     setObjectName("tsPrintJobs");
+    setWindowTitle(QString::fromUtf8("Utskrifter")); // the tab's caption
     model_ = new PrintJobsModel([] { return localUnixSeconds(std::chrono::system_clock::now()); }, this);
     table_ = new QTableView(this);
     table_->setObjectName("sgPrintJobs");
