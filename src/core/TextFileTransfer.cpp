@@ -56,8 +56,8 @@ void TextFileTransfer::checkTextDate(std::string_view frame) {
     if (cacheFolder_.empty()) return;
     const std::string name = textFileName(programBaseName_, values_.textDate());
     if (auto why = ConfinedFolder::checkName(name); why || name.find('/') != std::string::npos) {
-        log("CHECK TEXTDATE: refused text date \"" + trim(values_.textDate()) + "\": " +
-            (why ? *why : std::string("it names a folder")));
+        log("CHECK TEXTDATE: refused text date \"" + trim(values_.textDate()) +
+            "\": " + (why ? *why : std::string("it names a folder")));
         return;
     }
     const auto size = ConfinedFolder(cacheFolder_).fileSize(name);
@@ -70,7 +70,8 @@ void TextFileTransfer::getTextFile(std::string_view frame) {
     case TextFileChunk::Kind::Start:
         state_ = State{};
         if (auto why = ConfinedFolder::checkName(c.name); why || cacheFolder_.empty()) {
-            log("GETTXTFILE: refused file name \"" + c.name + "\": " + (why ? *why : std::string("no cache folder")));
+            log("GETTXTFILE: refused file name \"" + c.name +
+                "\": " + (why ? *why : std::string("no cache folder")));
             return;
         }
         state_.active = true;

@@ -22,8 +22,9 @@ inline std::string blanksTo(std::string s, std::size_t width) {
 
 struct FolderRec {
     FolderRec() = default;
-    FolderRec(std::int64_t nr_, std::string group_, std::string id_, std::string name_, std::int64_t reports_ = 1,
-              std::string company_ = "001", std::string orientation_ = "P", std::string date_ = {})
+    FolderRec(std::int64_t nr_, std::string group_, std::string id_, std::string name_,
+              std::int64_t reports_ = 1, std::string company_ = "001", std::string orientation_ = "P",
+              std::string date_ = {})
         : nr(nr_), group(std::move(group_)), id(std::move(id_)), name(std::move(name_)), reports(reports_),
           company(std::move(company_)), orientation(std::move(orientation_)), date(std::move(date_)) {}
 

@@ -47,7 +47,7 @@ struct SimOptions {
     bool verbose = false;              // a log line per frame (secrets masked)
     bool pushPrintJobs = false;        // after a login, push the data folder's print jobs to that connection
     ReportSettings reports;            // report retrieval: pages or a file
-    std::vector<SimReportFile> extraReports; // reports served besides those of the data folder
+    std::vector<SimReportFile> extraReports;     // reports served besides those of the data folder
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
 };
 
