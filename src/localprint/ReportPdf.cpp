@@ -144,12 +144,13 @@ std::string ReportPdf::bytes() {
 }
 
 void ReportPdf::save(const std::filesystem::path& file) {
-    // Through memory: libharu's own file stream writes in small pieces.
-    const std::string data = bytes();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) throw std::runtime_error("PDF file " + file.string() + " could not be written");
+    flush();
+    HPDF_SaveToFile(doc(doc_), file.c_str());
+    if (error_ != 0) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    check(("save " + file.string()).c_str());
 }
 
 } // namespace rr::localprint

@@ -181,5 +181,11 @@ TEST(CachedReportPdfFailure, MissingFileIsReported) {
                  std::runtime_error);
 }
 
+TEST(CachedReportPdfFailure, UnwritableTargetIsReportedNotPassedOver) {
+    TempFolder tmp;
+    const auto in = tmp.write("r.txt", "h\n1a\n");
+    EXPECT_THROW(CachedReportPdf::write(in, tmp.path() / "no-such-folder" / "x.pdf", {}), std::runtime_error);
+}
+
 } // namespace
 } // namespace rr::localprint
