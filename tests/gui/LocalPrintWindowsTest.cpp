@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -57,6 +58,11 @@ protected:
     void SetUp() override {
         test::guiApp();
         if (!check::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+        // Spool files go to the test's own folder.
+        std::filesystem::create_directories(spoolDir);
+        hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(spoolDir.string()));
         form.setSharedPrinter(&shared);
         form.showMessage = [this](const QString& m) { messages << m; };
         form.saveLastPrinter = [this](const std::string& name) { saved.push_back(name); };
@@ -68,6 +74,18 @@ protected:
             printer.setFullPage(true);
             return acceptDialog;
         };
+    }
+    void TearDown() override {
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+    std::vector<std::string> spoolFilesLeft() const {
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(spoolDir))
+            left.push_back(e.path().filename().string());
+        return left;
     }
     std::vector<std::string> pageLines(int page) {
         std::vector<std::string> lines;
@@ -86,6 +104,9 @@ protected:
     QApplication& app = test::guiApp(); // before the window
     check::TempFolder tmp;
     std::filesystem::path out = tmp.path() / "printed.pdf";
+    std::filesystem::path spoolDir = tmp.path() / "spool";
+    QByteArray oldTmp;
+    bool hadTmp = false;
     print::SharedPrinter shared;
     TFormPrintLocal form;
     QStringList messages;
@@ -217,7 +238,7 @@ TEST_F(PrintLocalWindow, RunHoldsTheSharedPrinterAndWaitsForIt) {
     EXPECT_EQ(check::pageCount(out), 3);
 }
 
-TEST_F(PrintLocalWindow, CancelStopsTheRun) {
+TEST_F(PrintLocalWindow, CancelStopsTheRunAndNothingIsPrinted) {
     const auto store = report(5, 2);
     form.prepare(viewed(store, 5, "L"));
     form.afterPage = [&](int k) {
@@ -227,9 +248,56 @@ TEST_F(PrintLocalWindow, CancelStopsTheRun) {
     EXPECT_EQ(form.lastPagePrinted(), 2);
     EXPECT_TRUE(form.btnClose->isEnabled());
     EXPECT_FALSE(shared.printing());
-    // No page after the cancel (a PDF file keeps what was drawn before it).
     EXPECT_TRUE(form.lastRunCancelled());
-    EXPECT_EQ(check::pageCount(out), 2);
+    // The pages drawn before the cancel are dropped with the spool file.
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(spoolFilesLeft().empty());
+}
+
+TEST_F(PrintLocalWindow, QueueGetsOneDocumentWhenTheRunIsComplete) {
+    const auto store = report(4, 2);
+    struct Delivery {
+        PrintSpool::Destination to;
+        QString title;
+        int pages = 0;
+        bool heldWhileDelivered = false;
+    };
+    std::vector<Delivery> deliveries;
+    form.choosePrinter = [this](QPrinter& printer) {
+        ++dialogs;
+        printer.setCopyCount(2);
+        return true;
+    };
+    form.deliver = [&](const PrintSpool::Destination& to, const QString& title, const QString& spool) {
+        deliveries.push_back({to, title, check::pageCount(spool.toStdString()), shared.printing()});
+        QFile::remove(spool);
+        return QString();
+    };
+    for (const bool cancel : {true, false}) {
+        form.prepare(viewed(store, 4, "L"));
+        form.afterPage = [&](int k) {
+            if (cancel && k == 3) form.btnCancel->click();
+        };
+        form.btnPrintClick();
+    }
+    ASSERT_EQ(deliveries.size(), 1u); // the cancelled run sent nothing
+    EXPECT_EQ(deliveries[0].pages, 4);
+    EXPECT_TRUE(deliveries[0].heldWhileDelivered);
+    EXPECT_TRUE(deliveries[0].title.contains("riRoridi - "));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(spoolFilesLeft().empty());
+}
+
+TEST_F(PrintLocalWindow, PrinterThatRefusesTheJobIsSaidSo) {
+    const auto store = report(2, 2);
+    form.prepare(viewed(store, 2, "L"));
+    form.deliver = [](const PrintSpool::Destination&, const QString&, const QString& spool) {
+        QFile::remove(spool);
+        return QString("printer lp1: job refused");
+    };
+    form.btnPrintClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "printer lp1: job refused");
 }
 
 class CreatePdfWindow : public ::testing::Test {

@@ -64,6 +64,34 @@ private:
 
 std::atomic<int> pdfCounter{0};
 
+// Create-Job on the queue's own resource. (cupsCreateJob looks the queue up through the default
+// scheduler's destination list, and does not find it on a scheduler named by host and port.)
+int createJob(http_t* h, const std::string& printer, const std::string& title,
+              const std::vector<std::pair<std::string, std::string>>& options) {
+    cups_option_t* opts = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+        count = cupsAddOption(name.c_str(), value.c_str(), count, &opts);
+    const std::string resource = "/printers/" + printer;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    resource.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    cupsEncodeOptions2(request, count, opts, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, opts, IPP_TAG_JOB);
+    cupsFreeOptions(count, opts);
+    ipp_t* response = cupsDoRequest(h, request, resource.c_str());
+    int job = 0;
+    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            job = ippGetInteger(id, 0);
+    ippDelete(response);
+    return job;
+}
+
 } // namespace
 
 CupsPrinterBackend::CupsPrinterBackend(std::string server, fs::path tempFolder)
@@ -99,10 +127,11 @@ std::vector<std::string> CupsPrinterBackend::printers() {
 }
 
 void CupsPrinterBackend::sendJob(const std::string& printer, const std::string& title, const char* format,
-                                 std::string_view bytes) const {
+                                 std::string_view bytes,
+                                 const std::vector<std::pair<std::string, std::string>>& options) const {
     Http http = connect(server_);
     http_t* h = http ? http.get() : CUPS_HTTP_DEFAULT;
-    const int job = cupsCreateJob(h, printer.c_str(), title.c_str(), 0, nullptr);
+    const int job = createJob(h, printer, title, options);
     if (job <= 0) throw PrintFailure("job refused: " + lastError());
     if (cupsStartDocument(h, printer.c_str(), job, title.c_str(), format, 1) != HTTP_STATUS_CONTINUE) {
         cupsCancelJob2(h, printer.c_str(), job, 0);

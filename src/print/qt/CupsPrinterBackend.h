@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "print/PrinterBackend.h"
 
@@ -22,9 +24,11 @@ public:
 
     // Whether a scheduler answers at all.
     bool answers() const;
-    // Sends a document to a queue as one job; throws PrintFailure.
+    // Sends a document to a queue as one job with the job options given (name, value); throws
+    // PrintFailure.
     void sendJob(const std::string& printer, const std::string& title, const char* format,
-                 std::string_view bytes) const;
+                 std::string_view bytes,
+                 const std::vector<std::pair<std::string, std::string>>& options = {}) const;
 
 private:
     std::string server_;

@@ -1,6 +1,7 @@
 #include "ui/localprint/TFormPrintLocal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PrintSpool.h"
 #include "ui/localprint/ProgressStrip.h"
 
 namespace rr::ui {
@@ -69,6 +71,7 @@ TFormPrintLocal::TFormPrintLocal(QWidget* parent) : QDialog(parent) {
         return dialog.exec() == QDialog::Accepted;
     };
     showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    deliver = &PrintSpool::deliver;
     connect(btnPrint, &QPushButton::clicked, this, &TFormPrintLocal::btnPrintClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFormPrintLocal::btnCancelClick);
     connect(btnClose, &QPushButton::clicked, this, &TFormPrintLocal::btnCloseClick);
@@ -137,6 +140,13 @@ void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chos
     printer.setPageSize(QPageSize(QPageSize::A4));
     withBackground_ = pages->withBackground();
 
+    // The pages are drawn into a spool file and handed to the chosen printer when the run is
+    // complete, so that "cancel" leaves nothing printed.
+    const PrintSpool::Destination to = PrintSpool::destinationOf(printer);
+    const QString spoolFile = PrintSpool::newSpoolFile();
+    QPrinter spool(QPrinter::HighResolution);
+    PrintSpool::configure(spool, printer, spoolFile);
+
     // The print worker may be drawing a job on the printer: the run begins when it has finished.
     bool holding = false;
     while (shared_ != nullptr && printRunning_ && !(holding = shared_->tryBegin())) {
@@ -144,16 +154,15 @@ void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chos
         QThread::msleep(20);
     }
     QPainter painter;
-    if (printRunning_ && !painter.begin(&printer)) {
+    if (printRunning_ && (spoolFile.isEmpty() || !painter.begin(&spool))) {
         showMessage("printer " + printer.printerName() + " could not be opened");
         printRunning_ = false;
     }
-    activePrinter_ = &printer;
     int k = 0;
     const int n = static_cast<int>(chosen.size());
     for (const int page : chosen) {
         if (!printRunning_) break;
-        printLocalFromViewer(painter, printer, page);
+        printLocalFromViewer(painter, spool, page);
         ++k;
         imgProgressBar->advance(k, n);
         Label3->setText(QString::number(listMode ? k : lastPagePrinted_));
@@ -162,8 +171,14 @@ void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chos
         // Between pages the window handles its events: "cancel" is heard here.
         QCoreApplication::processEvents();
     }
-    activePrinter_ = nullptr;
+    const bool complete = printRunning_ && k == n;
     if (painter.isActive()) painter.end();
+    if (complete) {
+        const QString error = deliver ? deliver(to, spool.docName(), spoolFile) : QString();
+        if (!error.isEmpty()) showMessage(error);
+    } else if (!spoolFile.isEmpty()) {
+        QFile::remove(spoolFile);
+    }
     if (holding) shared_->end();
     printRunning_ = false;
     btnCancel->setEnabled(false);
@@ -217,14 +232,10 @@ void TFormPrintLocal::printLine(QPainter& painter, int y, int lineHeight, const 
 }
 
 void TFormPrintLocal::btnCancelClick() {
+    // The run stops at the next page and its spool file is dropped: nothing reaches the printer.
+    if (printRunning_) cancelled_ = true;
     printRunning_ = false;
     btnClose->setEnabled(true);
-    // The printout is discarded where the printer can abort a document (a PDF file keeps what was
-    // drawn before the cancel).
-    if (activePrinter_ != nullptr) {
-        cancelled_ = true;
-        activePrinter_->abort();
-    }
 }
 
 void TFormPrintLocal::btnCloseClick() {

@@ -2,7 +2,8 @@
 // as fixed-pitch text (Courier, 9 points): 48 lines of up to 132 characters on a landscape page,
 // 72 lines of up to 80 characters on a portrait one, optionally with every second line striped.
 // The printer is the one the print worker uses too: the run holds it, and the worker's jobs wait
-// until the run has ended. Between pages the window handles its events, so "cancel" stops a run.
+// until the run has ended. Between pages the window handles its events, so "cancel" stops a run;
+// the pages go to the printer only when the run is complete.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include "localprint/LocalPrinting.h"
 #include "print/SharedPrinter.h"
+#include "ui/localprint/PrintSpool.h"
 
 class QLabel;
 class QPainter;
@@ -46,6 +48,10 @@ public:
 
     // The system print dialog on the printer; false when the user cancels it. Tests replace it.
     std::function<bool(QPrinter& printer)> choosePrinter;
+    // Hands the spool file of a complete run to the chosen printer; returns an error text, empty
+    // on success. Tests replace it.
+    std::function<QString(const PrintSpool::Destination& to, const QString& title, const QString& spoolFile)>
+        deliver;
     // Called between pages of a run (tests cancel from here).
     std::function<void(int pagesPrinted)> afterPage;
 
@@ -84,7 +90,6 @@ private:
     int charsPerLine_ = kLandscapeChars;
     int lastPagePrinted_ = 0;
     bool cancelled_ = false;
-    QPrinter* activePrinter_ = nullptr;
 };
 
 } // namespace rr::ui
