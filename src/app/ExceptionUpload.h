@@ -1,6 +1,5 @@
-// Upload of the exception log and the thread error log at every new connection ("LOGSEND   "):
-// a start message with size and upload name, part messages of counted, length-prefixed lines, an
-// end message; then the file is deleted. A log over 132 000 bytes is dropped unsent.
+// Upload of the exception log and the thread error log at every new connection (the messages are
+// net::LogUploadMessages); then the file is deleted. A log over 132 000 bytes is dropped unsent.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +21,6 @@ struct UploadIdentity {
 class ExceptionUpload {
 public:
     static constexpr std::uint64_t kMaxFileBytes = 132000;
-    static constexpr std::size_t kPartChars = 32001;  // a part is sent once its chunk reaches this
-    static constexpr int kMaxPartLines = 9999;        // the line count has 4 digits
-    static constexpr std::size_t kMaxLineChars = 999; // the line length has 3 digits
 
     enum class Status { Missing, Offline, Dropped, Sent, ReadError };
     struct Result {
@@ -36,17 +32,6 @@ public:
     // "zz-REP-" + version + "-" + computer + "-" + user + ("-exception-" | "-threadException-")
     // + seconds since 1970 + ".log"
     static std::string uploadName(const UploadIdentity& id, bool threadLog, std::int64_t seconds);
-
-    static std::string startMessage(std::uint64_t fileSize, std::string_view uploadName);
-    static std::string partMessage(int lineCount, std::string_view chunk);
-    static std::string endMessage();
-
-    // The file's lines as the upload sends them: split at LF, CR LF or CR; a line longer than the
-    // 3-digit length can say is sent as several lines of at most 999 bytes (cut between UTF-8
-    // characters), so nothing of it is lost.
-    static std::vector<std::string> uploadLines(std::string_view bytes);
-    // Start, parts and end for a file's bytes.
-    static std::vector<std::string> buildMessages(std::string_view bytes, std::string_view uploadName);
 
     // For the exception log, then the thread error log: a file over 132 000 bytes is deleted; else,
     // when the connection is online, it is sent and deleted. A file that cannot be read stops the

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/ExceptionUpload.h"
+#include "net/LogUploadMessages.h"
 #include "support/AppRecordingSender.h"
 #include "support/AppTempHome.h"
 
 namespace fs = std::filesystem;
 using rr::app::ExceptionUpload;
 using rr::app::UploadIdentity;
+using rr::net::LogUploadMessages;
 using rr::test::AppRecordingSender;
 using rr::test::AppTempHome;
 using Status = ExceptionUpload::Status;
@@ -58,14 +60,14 @@ TEST(UploadLayout, MessagesByteExact) {
     EXPECT_EQ(ExceptionUpload::uploadName(kId, true, 5),
               "zz-REP-01.08.02.0001-PC1-kari-threadException-5.log");
 
-    const auto m = ExceptionUpload::buildMessages("abc\r\n\nxy", "f.log");
+    const auto m = LogUploadMessages::buildMessages("abc\r\n\nxy", "f.log");
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0], "LOGSEND   CLNTEXCEPTS0000000008005f.log");
     EXPECT_EQ(m[1], "LOGSEND   CLNTEXCEPTN0003003abc000002xy");
     EXPECT_EQ(m[2], "LOGSEND   CLNTEXCEPTE");
 
     // An empty file: start and end only.
-    EXPECT_EQ(ExceptionUpload::buildMessages("", "f.log"),
+    EXPECT_EQ(LogUploadMessages::buildMessages("", "f.log"),
               (std::vector<std::string>{"LOGSEND   CLNTEXCEPTS0000000000005f.log", "LOGSEND   CLNTEXCEPTE"}));
 }
 
@@ -85,7 +87,7 @@ TEST(UploadLayout, LineBreaksAndLongLines) {
         {std::string(998, 'z') + "\xC3\xB8" + "q", {std::string(998, 'z'), "\xC3\xB8q"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExceptionUpload::uploadLines(c.bytes), c.lines) << c.bytes.substr(0, 20);
+        EXPECT_EQ(LogUploadMessages::uploadLines(c.bytes), c.lines) << c.bytes.substr(0, 20);
 }
 
 TEST(UploadLayout, PartsReachTheLimitThenASmallerLastOne) {
@@ -95,7 +97,7 @@ TEST(UploadLayout, PartsReachTheLimitThenASmallerLastOne) {
         want.push_back("line " + std::to_string(i));
         bytes += want.back() + "\n";
     }
-    const auto m = ExceptionUpload::buildMessages(bytes, "f.log");
+    const auto m = LogUploadMessages::buildMessages(bytes, "f.log");
     ASSERT_GE(m.size(), 4u); // start, at least two parts, end
     for (std::size_t i = 1; i + 2 < m.size(); ++i) {
         EXPECT_GE(m[i].size() - kPartHeader, 32001u) << "part " << i;
@@ -108,7 +110,7 @@ TEST(UploadLayout, PartsReachTheLimitThenASmallerLastOne) {
 }
 
 TEST(UploadLayout, APartNeverCountsMoreThan9999Lines) {
-    const auto m = ExceptionUpload::buildMessages(std::string(12000, '\n'), "f.log");
+    const auto m = LogUploadMessages::buildMessages(std::string(12000, '\n'), "f.log");
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[1].substr(21, 4), "9999");
     EXPECT_EQ(m[2].substr(21, 4), "2001");
