@@ -19,24 +19,15 @@
 
 #include "localprint/PdfTarget.h"
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageRunLayout.h"
 #include "ui/localprint/ProgressStrip.h"
 
 namespace rr::ui {
 
 TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
     setObjectName("TFormCreatePDF");
-    setWindowTitle("create PDF");
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    auto* lblTitle = new QLabel("print to PDF", this);
-    lblTitle->setObjectName("lblTitle");
-    v->addWidget(lblTitle);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    v->addWidget(Label1);
+    PageRunLayout layout(*this, "create PDF", "print to PDF");
+    Label1 = layout.reportName();
 
     auto* fileRow = new QHBoxLayout();
     auto* label2 = new QLabel("PDF:", this);
@@ -48,38 +39,19 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
     fileRow->addWidget(label2);
     fileRow->addWidget(edtPdfFile, 1);
     fileRow->addWidget(btnPDFFile);
-    v->addLayout(fileRow);
+    layout.column().addLayout(fileRow);
 
     pages = new PageChoiceBox(this);
-    v->addWidget(pages);
+    layout.column().addWidget(pages);
 
-    auto* buttons = new QHBoxLayout();
-    auto button = [this, buttons](const char* name, const char* text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnCreatePDF = button("btnCreatePDF", "create PDF");
-    btnCancel = button("btnCancel", "cancel");
-    btnShowPDF = button("btnShowPDF", "show");
-    btnClose = button("btnClose", "close");
+    btnCreatePDF = layout.button("btnCreatePDF", "create PDF");
+    btnCancel = layout.button("btnCancel", "cancel");
+    btnShowPDF = layout.button("btnShowPDF", "show");
+    btnClose = layout.button("btnClose", "close");
     btnCancel->setEnabled(false);
     btnShowPDF->setEnabled(false);
-    v->addLayout(buttons);
-
-    auto* progress = new QHBoxLayout();
-    auto* lblCreatePage = new QLabel("create page:", this);
-    lblCreatePage->setObjectName("lblCreatePage");
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
-    progress->addWidget(lblCreatePage);
-    progress->addWidget(Label3);
-    progress->addStretch();
-    v->addLayout(progress);
-    imgProgressBar = new ProgressStrip(496, this);
-    v->addWidget(imgProgressBar);
+    Label3 = layout.pageCounter();
+    imgProgressBar = layout.progressStrip(496);
 
     openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     askFileName = [this](const QString& current) {

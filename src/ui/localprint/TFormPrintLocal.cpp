@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageRunLayout.h"
 #include "ui/localprint/PrintSpool.h"
 #include "ui/localprint/ProgressStrip.h"
 
@@ -21,50 +22,20 @@ namespace rr::ui {
 
 TFormPrintLocal::TFormPrintLocal(QWidget* parent) : QDialog(parent) {
     setObjectName("TFormPrintLocal");
-    setWindowTitle("print local");
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    auto* lblTitle = new QLabel("print local", this);
-    lblTitle->setObjectName("lblTitle");
-    v->addWidget(lblTitle);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    v->addWidget(Label1);
+    PageRunLayout layout(*this, "print local", "print local");
+    Label1 = layout.reportName();
     pages = new PageChoiceBox(this);
-    v->addWidget(pages);
+    layout.column().addWidget(pages);
 
-    auto* buttons = new QHBoxLayout();
-    auto button = [this, buttons](const char* name, const char* text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnPrint = button("btnPrint", "print");
-    btnCancel = button("btnCancel", "cancel");
-    btnClose = button("btnClose", "close");
+    btnPrint = layout.button("btnPrint", "print");
+    btnCancel = layout.button("btnCancel", "cancel");
+    btnClose = layout.button("btnClose", "close");
     btnCancel->setEnabled(false);
-    v->addLayout(buttons);
-
-    auto* progress = new QHBoxLayout();
-    auto* lblCreatePage = new QLabel("create page:", this);
-    lblCreatePage->setObjectName("lblCreatePage");
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
     lblLocalPrinter = new QLabel(this);
     lblLocalPrinter->setObjectName("lblLocalPrinter");
     lblLocalPrinter->hide();
-    progress->addWidget(lblCreatePage);
-    progress->addWidget(Label3);
-    progress->addStretch();
-    progress->addWidget(lblLocalPrinter);
-    v->addLayout(progress);
-    imgProgressBar = new ProgressStrip(448, this);
-    v->addWidget(imgProgressBar);
+    Label3 = layout.pageCounter(lblLocalPrinter);
+    imgProgressBar = layout.progressStrip(448);
 
     choosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
