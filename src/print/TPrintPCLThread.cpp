@@ -164,9 +164,7 @@ int TPrintPCLThread::DoPrint(int slot) {
             if (ctx_.exceptLog)
                 ctx_.exceptLog("print file job " + working_.orderText + " for " + working_.printerName +
                                ": received, no output is made");
-            jobs_.PrintPCLOK2(slot);
-            b.printedTime = now();
-            outcome = kPrinted;
+            outcome = printed(slot);
         } else if (b.jobType == "ETK") {
             outcome = PrintLabel(slot);
         } else if (b.isLinePrinter) {
@@ -262,6 +260,23 @@ void TPrintPCLThread::failReports(std::string_view code, std::string_view logPre
     if (ctx_.exceptLog) ctx_.exceptLog("(" + threadIdText() + ") printerror(" + procedure + ") " + message);
 }
 
+bool TPrintPCLThread::holdPrinter() {
+    while (!ctx_.sharedPrinter.tryBegin())
+        sleepMs(100);
+    return true;
+}
+
+bool TPrintPCLThread::releasePrinter() {
+    ctx_.sharedPrinter.end();
+    return false;
+}
+
+int TPrintPCLThread::printed(int slot) {
+    jobs_.PrintPCLOK2(slot);
+    jobs_.blocks()[slot].printedTime = now();
+    return kPrinted;
+}
+
 int TPrintPCLThread::PrintLabel(int slot) {
     RR_TRACE(kSource, "PrintLabel");
     auto& b = jobs_.blocks()[slot];
@@ -270,9 +285,7 @@ int TPrintPCLThread::PrintLabel(int slot) {
     try {
         commonStart(slot);
         // The user's local printing goes first.
-        while (!ctx_.sharedPrinter.tryBegin())
-            sleepMs(100);
-        holding = true;
+        holding = holdPrinter();
         doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
         std::string data;
         for (const auto& chunk : b.lines)
@@ -280,8 +293,7 @@ int TPrintPCLThread::PrintLabel(int slot) {
         doc->write("^XZ" + stripBlanks(data) + "^XZ");
         doc->end();
         doc.reset();
-        ctx_.sharedPrinter.end();
-        holding = false;
+        holding = releasePrinter();
     } catch (const std::exception& e) {
         const std::string message = e.what();
         failReports("(LBL) cannot print label ", Log::kCannotPrintLabel, working_.printerName, message,
@@ -292,9 +304,7 @@ int TPrintPCLThread::PrintLabel(int slot) {
         setError(slot, message);
         return kError;
     }
-    jobs_.PrintPCLOK2(slot);
-    b.printedTime = now();
-    return kPrinted;
+    return printed(slot);
 }
 
 int TPrintPCLThread::PrintLineprinter(int slot) {
@@ -315,9 +325,7 @@ int TPrintPCLThread::PrintLineprinter(int slot) {
     };
     try {
         commonStart(slot);
-        while (!ctx_.sharedPrinter.tryBegin())
-            sleepMs(100);
-        holding = true;
+        holding = holdPrinter();
         doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
     } catch (const std::exception& e) {
         fail(false, e.what());
@@ -344,15 +352,12 @@ int TPrintPCLThread::PrintLineprinter(int slot) {
         if (working_.formFeedAtEnd) doc->write("\f\r");
         doc->end();
         doc.reset();
-        ctx_.sharedPrinter.end();
-        holding = false;
+        holding = releasePrinter();
     } catch (const std::exception& e) {
         fail(false, e.what());
         return kError;
     }
-    jobs_.PrintPCLOK2(slot);
-    b.printedTime = now();
-    return kPrinted;
+    return printed(slot);
 }
 
 int TPrintPCLThread::PrintGraphical(int slot) {
@@ -364,9 +369,7 @@ int TPrintPCLThread::PrintGraphical(int slot) {
     try {
         commonStart(slot);
         // The user's local printing draws on the same printer: pages wait until it has finished.
-        while (!ctx_.sharedPrinter.tryBegin())
-            sleepMs(100);
-        holding = true;
+        holding = holdPrinter();
         try {
             doc = ctx_.backend.beginPages(currentPrinter_, "doZadov - " + working_.orderText,
                                           working_.orientation != "P");
@@ -387,8 +390,7 @@ int TPrintPCLThread::PrintGraphical(int slot) {
             renderer.printLine(line);
         doc->end();
         doc.reset();
-        ctx_.sharedPrinter.end();
-        holding = false;
+        holding = releasePrinter();
     } catch (const std::exception& e) {
         const std::string message = e.what();
         threadLog(threadIdText() + " printthread exception printGraphical: " + message);
@@ -406,9 +408,7 @@ int TPrintPCLThread::PrintGraphical(int slot) {
         setError(slot, message);
         return kError;
     }
-    jobs_.PrintPCLOK2(slot);
-    b.printedTime = now();
-    return kPrinted;
+    return printed(slot);
 }
 
 void TPrintPCLThread::queueLine(std::string line) {

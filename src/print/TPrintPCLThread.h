@@ -71,6 +71,12 @@ public:
     bool runOnce();
 
     int DoPrint(int slot);
+    // The shared printer: waited for while the user's local printing holds it (returns true, held),
+    // and given back (returns false, no longer held).
+    bool holdPrinter();
+    bool releasePrinter();
+    // A job done: finished in its control block and stamped with the time it was printed.
+    int printed(int slot);
     int PrintLabel(int slot);
     int PrintLineprinter(int slot);
     int PrintGraphical(int slot);
