@@ -13,69 +13,64 @@ namespace rr::sheet {
 
 namespace {
 
-std::string xmlEscape(std::string_view text) {
+// Each character of `text`, or its entity where `entity` names one.
+std::string escaped(std::string_view text, const char* (*entity)(char)) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
+    for (const char c : text) {
+        if (const char* e = entity(c))
+            out += e;
+        else
             out.push_back(c);
-        }
     }
     return out;
 }
 
-std::string wikiEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '|':
-            out += "&#124;";
-            break;
-        case '!':
-            out += "&#33;";
-            break;
-        case '{':
-            out += "&#123;";
-            break;
-        case '}':
-            out += "&#125;";
-            break;
-        case '[':
-            out += "&#91;";
-            break;
-        case ']':
-            out += "&#93;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out.push_back(c);
-        }
+const char* xmlEntity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
     }
-    return out;
+}
+
+// Besides the markup characters, those that wiki table syntax reads.
+const char* wikiEntity(char c) {
+    switch (c) {
+    case '|':
+        return "&#124;";
+    case '!':
+        return "&#33;";
+    case '{':
+        return "&#123;";
+    case '}':
+        return "&#125;";
+    case '[':
+        return "&#91;";
+    case ']':
+        return "&#93;";
+    case '\'':
+        return "&#39;";
+    case '"':
+        return nullptr;
+    default:
+        return xmlEntity(c);
+    }
+}
+
+std::string xmlEscape(std::string_view text) {
+    return escaped(text, xmlEntity);
+}
+
+std::string wikiEscape(std::string_view text) {
+    return escaped(text, wikiEntity);
 }
 
 std::string numberText(double v) {
