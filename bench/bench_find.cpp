@@ -19,63 +19,26 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ReportGenerator.h"
+#include "TimedRuns.h"
 #include "find/FoundLines.h"
 #include "find/MarkedUpLines.h"
 #include "viewer/ReportCache.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 5;
+using rr::bench::best;
+using rr::bench::Clock;
+using rr::bench::msSince;
+using rr::bench::runProgram;
+// grep in its fastest form.
+const std::vector<std::string> kGrepEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
 const std::string kText = "report0000000001-unzip.txt";
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Runs a program with its output to the file in the C locale; returns the wall time in ms.
-double runProgram(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = msSince(t0);
-    posix_spawn_file_actions_destroy(&fa);
-    return ms;
-}
-
-double best(const std::function<double()>& run) {
-    double b = 1e300;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, run());
-    return b;
-}
 
 // A marked-up report of the given lines, as the cache reader leaves it: every line with tags.
 rr::viewer::LineStore markedUpReport(int lines) {
@@ -137,7 +100,7 @@ int main() {
         // Found on nearly every line: the table fills at its limit and the search stops there.
         {"word on almost every line", "nok", false, {"grep", "-ic", "nok", file.string()}},
     };
-    runProgram({"grep", "-c", "x", file.string()}); // the file into the page cache
+    runProgram({"grep", "-c", "x", file.string()}, "/dev/null", kGrepEnv); // the file into the page cache
     std::printf("report: %zu rows, %.1f MB\n\n", store.rowCount(),
                 static_cast<double>(textBytes) / 1048576.0);
     std::printf("%-30s %9s %8s   %-26s %9s %8s   %6s  %s\n", "find", "time", "lines", "baseline", "", "lines",
@@ -150,7 +113,7 @@ int main() {
             return msSince(t0);
         });
         const std::string counted = (folder / "grep-count").string();
-        const double grepMs = best([&] { return runProgram(c.grep, counted); });
+        const double grepMs = best([&] { return runProgram(c.grep, counted, kGrepEnv); });
         std::ifstream countFile(counted);
         std::string grepCount;
         std::getline(countFile, grepCount);

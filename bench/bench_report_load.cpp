@@ -20,59 +20,26 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ReportGenerator.h"
+#include "TimedRuns.h"
 #include "ui/viewer/ReportGrid.h"
 #include "viewer/GzipInflater.h"
 #include "viewer/ReportCache.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 5;
+using rr::bench::best;
+using rr::bench::Clock;
+using rr::bench::kRuns;
+using rr::bench::msSince;
+using rr::bench::runProgram;
 const std::string kText = "report0000000001-unzip.txt";
 const std::string kGz = "rptArchive0000000001.gz";
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Runs a program with its output to /dev/null; returns the wall time in ms.
-double runProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = msSince(t0);
-    posix_spawn_file_actions_destroy(&fa);
-    return ms;
-}
-
-double best(const std::function<double()>& run) {
-    double b = 1e300;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, run());
-    return b;
-}
 
 long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");

@@ -11,11 +11,9 @@
 #include "browse/ReportListAnswer.h"
 #include "browse/ReportTable.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-} // namespace
+#include "FuzzChecks.h"
+
+using rr::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::browse;

@@ -14,11 +14,9 @@
 #include "sheet/NumberText.h"
 #include "sheet/SheetTable.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-} // namespace
+#include "FuzzChecks.h"
+
+using rr::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::sheet;

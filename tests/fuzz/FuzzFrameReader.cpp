@@ -12,11 +12,9 @@
 #include "net/Frame.h"
 #include "net/FrameReader.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-} // namespace
+#include "FuzzChecks.h"
+
+using rr::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::net;

@@ -12,11 +12,11 @@
 #include "net/Event.h"
 #include "net/MessageQueue.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+#include "FuzzChecks.h"
 
+using rr::fuzz::check;
+
+namespace {
 class CountingSink final : public rr::net::EventSink {
 public:
     void post(rr::net::Event e) override {

@@ -7,11 +7,9 @@
 
 #include "net/SupervisionMessages.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-} // namespace
+#include "FuzzChecks.h"
+
+using rr::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::net;

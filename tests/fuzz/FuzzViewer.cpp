@@ -13,16 +13,10 @@
 #include "viewer/ReportAnswers.h"
 #include "viewer/ReportIndexer.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+#include "FuzzChecks.h"
 
-bool within(std::string_view part, std::string_view whole) {
-    return part.empty() ||
-           (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
-}
-} // namespace
+using rr::fuzz::check;
+using rr::fuzz::within;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr::viewer;
