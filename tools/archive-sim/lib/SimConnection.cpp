@@ -210,24 +210,20 @@ bool SimConnection::sendGarbageHeader() {
 }
 
 bool SimConnection::sendPartialFrameAndClose(int code, std::string_view commandText, std::size_t bodyBytes) {
-    std::string frame = frameBytes(code, commandText);
-    if (frame.empty()) return false;
     std::lock_guard lock(sendMutex_);
-    std::string wire = frame;
-    xorWithKey(wire, key());
-    const std::size_t keep = 6 + std::min(bodyBytes, frame.size() - 6);
-    frame.resize(keep);
-    wire.resize(keep);
-    recordSent(std::move(frame), false, code);
-    const bool ok = writeLocked(wire);
+    const bool ok = writePartialLocked(code, commandText, bodyBytes);
     endWriting();
     return ok;
 }
 
 bool SimConnection::sendPartialFrame(int code, std::string_view commandText, std::size_t bodyBytes) {
+    std::lock_guard lock(sendMutex_);
+    return writePartialLocked(code, commandText, bodyBytes);
+}
+
+bool SimConnection::writePartialLocked(int code, std::string_view commandText, std::size_t bodyBytes) {
     std::string frame = frameBytes(code, commandText);
     if (frame.empty()) return false;
-    std::lock_guard lock(sendMutex_);
     std::string wire = frame;
     xorWithKey(wire, key());
     const std::size_t keep = 6 + std::min(bodyBytes, frame.size() - 6);

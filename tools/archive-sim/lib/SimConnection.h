@@ -89,6 +89,8 @@ private:
     bool readExact(char* buf, std::size_t n);
     // Under sendMutex_: pauses, segments and writes. False when the connection is gone.
     bool writeLocked(std::string_view wire);
+    // The frame with its header and only `bodyBytes` of its body; the send lock is held.
+    bool writePartialLocked(int code, std::string_view commandText, std::size_t bodyBytes);
     bool pause(std::chrono::milliseconds d); // false when the connection ends meanwhile
     void recordSent(std::string bytes, bool raw, int code);
     std::string frameBytes(int code, std::string_view commandText) const;
