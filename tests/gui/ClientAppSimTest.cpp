@@ -56,19 +56,6 @@ sim::SimData loadDemoData() {
     return data;
 }
 
-// The token store of the platform stands for one user on one machine and outlives a program run:
-// every client of a test reads and writes the one store of the fixture.
-class SharedTokenStore : public TokenStore {
-public:
-    explicit SharedTokenStore(test::FakeTokenStore& store) : store_(store) {}
-    std::string readToken(int instance) override { return store_.readToken(instance); }
-    void writeToken(std::string_view token, int instance) override { store_.writeToken(token, instance); }
-    void clear() override { store_.clear(); }
-
-private:
-    test::FakeTokenStore& store_;
-};
-
 // One start of the program file with its windows.
 class RunningClient {
 public:
@@ -84,7 +71,7 @@ public:
         start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
 
         app::ClientPlatform config;
-        config.tokenStore = std::make_unique<SharedTokenStore>(tokens);
+        config.tokenStore = std::make_unique<test::SharedTokenStore>(tokens);
         config.launcher = [&launches](const std::filesystem::path& program,
                                       const std::vector<std::string>& args, const std::filesystem::path&) {
             std::vector<std::string> call{program.string()};

@@ -49,17 +49,6 @@ bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, kWaitMs);
 }
 
-class SharedTokenStore : public TokenStore {
-public:
-    explicit SharedTokenStore(test::FakeTokenStore& store) : store_(store) {}
-    std::string readToken(int instance) override { return store_.readToken(instance); }
-    void writeToken(std::string_view token, int instance) override { store_.writeToken(token, instance); }
-    void clear() override { store_.clear(); }
-
-private:
-    test::FakeTokenStore& store_;
-};
-
 // The program with its windows, logged in as DEMO.
 class Client {
 public:
@@ -70,7 +59,7 @@ public:
         startupSettings_ = std::move(start_.settings);
         start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
         app::ClientPlatform config;
-        config.tokenStore = std::make_unique<SharedTokenStore>(tokens);
+        config.tokenStore = std::make_unique<test::SharedTokenStore>(tokens);
         config.launcher = [](const auto&, const auto&, const auto&) { return true; };
         config.wait = [](int) {};
         config.quit = [](int) {};

@@ -19,4 +19,17 @@ public:
     int writes = 0;
 };
 
+// The token store of the platform stands for one user on one machine and outlives a program run:
+// every client of a test reads and writes the one store of the fixture through this.
+class SharedTokenStore : public TokenStore {
+public:
+    explicit SharedTokenStore(FakeTokenStore& store) : store_(store) {}
+    std::string readToken(int instance) override { return store_.readToken(instance); }
+    void writeToken(std::string_view token, int instance) override { store_.writeToken(token, instance); }
+    void clear() override { store_.clear(); }
+
+private:
+    FakeTokenStore& store_;
+};
+
 } // namespace rr::test

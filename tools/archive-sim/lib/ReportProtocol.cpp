@@ -165,6 +165,14 @@ std::string ReportProtocol::reportFile(std::string_view orderNr) {
     return p->gz;
 }
 
+std::shared_ptr<ReportProtocol::Prepared> ReportProtocol::prepareOrLog(SimConnection& c,
+                                                                       const SimReportFile& report) {
+    std::string why;
+    auto p = prepare(report, why);
+    if (!p) log_(c, why);
+    return p;
+}
+
 const SimReportFile* ReportProtocol::allowed(SimConnection& c, std::string_view orderNr,
                                              std::string_view company) {
     const SimReportFile* r = reports_.find(orderNr);
@@ -183,13 +191,8 @@ const SimReportFile* ReportProtocol::allowed(SimConnection& c, std::string_view 
 void ReportProtocol::pages(SimConnection& c, const SimFrame& f) {
     const ReportPagesRequest req = ReportPayloads::readReportPages(f.text);
     const SimReportFile* r = allowed(c, req.orderNr, req.company);
-    if (!r) return;
-    std::string why;
-    const auto p = prepare(*r, why);
-    if (!p) {
-        log_(c, why);
-        return;
-    }
+    const auto p = r ? prepareOrLog(c, *r) : nullptr;
+    if (!p) return;
     const auto total = static_cast<std::int64_t>(p->text.pages());
     if (total > settings_.fileAbovePages) {
         std::call_once(p->gzOnce, [&] { p->gz = gzip(p->text.archiveText(p->header)); });
@@ -224,13 +227,8 @@ void ReportProtocol::timestamps(SimConnection& c, const SimFrame& f) {
 void ReportProtocol::page(SimConnection& c, const SimFrame& f) {
     const PageRequest req = ReportPayloads::readPage(f.text);
     const SimReportFile* r = allowed(c, req.orderNr, req.company);
-    if (!r) return;
-    std::string why;
-    const auto p = prepare(*r, why);
-    if (!p) {
-        log_(c, why);
-        return;
-    }
+    const auto p = r ? prepareOrLog(c, *r) : nullptr;
+    if (!p) return;
     std::vector<ServedLine> lines;
     if (req.page >= 1)
         for (const auto& l : p->text.page(static_cast<std::size_t>(req.page)))

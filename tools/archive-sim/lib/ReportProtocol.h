@@ -50,6 +50,8 @@ public:
 private:
     struct Prepared;
     std::shared_ptr<Prepared> prepare(const SimReportFile& report, std::string& why);
+    // The same; why not is written to the connection's log.
+    std::shared_ptr<Prepared> prepareOrLog(SimConnection& c, const SimReportFile& report);
 
     void pages(SimConnection& c, const SimFrame& f);
     void timestamps(SimConnection& c, const SimFrame& f);
