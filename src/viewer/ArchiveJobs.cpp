@@ -114,7 +114,13 @@ void ArchiveJobs::stepTimer() {
     }
     if (state_ != State::Settling) return;
     if (job_.kind == TransferKind::Convert) {
-        hooks_.converted(job_);
+        // Like a report: a converted file that comes after the user has opened another report stays
+        // in the cache and is not shown in place of it.
+        if (hooks_.stillWanted(job_))
+            hooks_.converted(job_);
+        else
+            hooks_.log("converted report " + job_.orderNr +
+                       " cached after another report was opened: not shown");
         done();
         return;
     }

@@ -578,6 +578,37 @@ TEST_F(ViewerTest, ClearedReportsEmptyTheViewerAndALateFileIsNotShown) {
     EXPECT_EQ(viewer.store().rowCount(), 0u);
 }
 
+TEST_F(ViewerTest, ConvertedFileGoesToTheSpreadsheetOnlyWhileItsReportIsTheOneOpened) {
+    std::vector<std::string> shown;
+    Viewer::HandOff handOff = viewer.handOff();
+    handOff.convertedFile = [&](const std::filesystem::path& file, const std::string&, bool) {
+        shown.push_back(file.filename().string());
+    };
+    viewer.setHandOff(handOff);
+    auto convertedTransfer = [&](const std::string& orderNr) {
+        h.feed(fileStart("REPCONFILE", "Archive" + orderNr + ".gz", headerRecord(1)));
+        h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
+        h.feed(fileChunk("REPCONFILE", "E"));
+    };
+    viewer.openReport(request(2, "0000012345", browse::OpenMode::Spreadsheet));
+    convertedTransfer("0000012345");
+    settle();
+    ASSERT_EQ(shown.size(), 1u);
+
+    // The user opens another report before the converted file of the first has come.
+    viewer.openReport(request(2, "0000012345", browse::OpenMode::Spreadsheet));
+    h.feed(fileStart("REPCONFILE", "Archive0000012345.gz", headerRecord(1)));
+    viewer.openReport(request(2, "0000067890"));
+    h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
+    h.feed(fileChunk("REPCONFILE", "E"));
+    settle();
+    EXPECT_EQ(shown.size(), 1u);
+    ASSERT_FALSE(h.host.logged.empty());
+    EXPECT_NE(h.host.logged.back().find("converted report 0000012345 cached after another report was opened"),
+              std::string::npos)
+        << h.host.logged.back();
+}
+
 TEST_F(ViewerTest, FontSizeAndStripesAreTheUsersChoice) {
     EXPECT_EQ(view.controls.listFontSize, Viewer::kDefaultFontSize);
     viewer.BitBtn1Click();
