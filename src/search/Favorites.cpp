@@ -29,6 +29,12 @@ void Favorites::attach(core::Registry& registry) {
     registry.answer("RIRORIDI", "GETFAVLST", [this](std::string_view data) { showFavorites(data); });
 }
 
+void Favorites::onLoggedOff() {
+    rows_.clear();
+    setDeleteEnabled(false);
+    view_->favoritesChanged();
+}
+
 void Favorites::requestList() {
     sender_.sendTcpData(SearchRequests::favoritesList(session_.loggedInUser()));
 }
@@ -106,6 +112,11 @@ void Favorites::btnDeleteFavClick() {
 }
 
 void Favorites::btnSetFavFClick(std::string_view orderNr) {
+    const std::string_view nr = trimView(orderNr);
+    if (nr.empty() || nr.size() > 10 || !isDigits(nr)) {
+        host_.exceptLog("btnSetFavFClick: no report is shown (order number \"" + std::string(nr) + "\")");
+        return;
+    }
     sender_.sendTcpData(SearchRequests::addFavorite(session_.loggedInUser(), orderNr));
 }
 

@@ -31,6 +31,8 @@ public:
     // core::Feature
     std::string_view name() const override { return "favorites"; }
     void attach(core::Registry& registry) override;
+    // The list belongs to the user who asked for it: the next user's page asks again.
+    void onLoggedOff() override;
 
     // tsFavoritesShow: asks for the list while it has no row.
     void tsFavoritesShow();
@@ -49,7 +51,8 @@ public:
     void Button3Click(); // invert
     // btnDeleteFavClick: a delete request per marked row, in row order, then one list request.
     void btnDeleteFavClick();
-    // btnSetFavFClick: the report being viewed (its order number) becomes a favourite.
+    // btnSetFavFClick: the report being viewed (its order number) becomes a favourite. Without a
+    // report (no order number) nothing is sent.
     void btnSetFavFClick(std::string_view orderNr);
 
     const std::vector<FavoriteRow>& rows() const { return rows_; }

@@ -112,4 +112,17 @@ TEST_F(FavoritesTest, SelectingAFavouriteListsItsReports) {
 TEST_F(FavoritesTest, AddingTheViewedReport) {
     favorites.btnSetFavFClick("0001000042");
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{"RIRORIDI  SETFAV    OLA             0001000042O"});
+    // No report shown: nothing to add.
+    favorites.btnSetFavFClick("");
+    EXPECT_EQ(h.sender.sent.size(), 1u);
+}
+
+TEST_F(FavoritesTest, NextUserAsksForTheirOwnList) {
+    listThree();
+    favorites.Button1Click();
+    h.loggedOff();
+    EXPECT_TRUE(favorites.rows().empty());
+    EXPECT_FALSE(favorites.deleteEnabled());
+    favorites.tsFavoritesShow();
+    EXPECT_EQ(h.sender.sent, std::vector<std::string>{kList});
 }
