@@ -12,6 +12,8 @@
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
+#include "search/Favorites.h"
+#include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
 #include "viewer/Viewer.h"
 
@@ -66,6 +68,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
+        features.add(std::make_unique<search::ReportSearch>(ctx, session)).setOpener(&viewer);
+        features.add(std::make_unique<search::Favorites>(ctx, session, lists));
     }
 }
 

@@ -40,6 +40,7 @@ void ReportTable::publish() {
 
 std::string ReportTable::cell(std::size_t r, int column) const {
     const ReportRow& row = this->row(r);
+    if (layout_ == Layout::Search) return searchCell(row, column);
     switch (column) {
     case ColName:
         return row.name;
@@ -58,6 +59,33 @@ std::string ReportTable::cell(std::size_t r, int column) const {
     }
 }
 
+std::string ReportTable::searchCell(const ReportRow& row, int column) const {
+    switch (column) {
+    case SrchFolder:
+        return row.folderName;
+    case SrchReport:
+        return row.folderId + " " + row.name;
+    case SrchDescription:
+        return row.description;
+    case SrchSection:
+        return row.section;
+    case SrchPublished:
+        return row.published;
+    case SrchReportNr:
+        return "0";
+    case SrchOrderNr:
+        return row.orderNr;
+    case SrchConverted:
+        return row.converted;
+    case SrchPageCount:
+        return row.pageCount;
+    case SrchOrientation:
+        return row.orientation;
+    default:
+        return {};
+    }
+}
+
 void ReportTable::headerClick(int column) {
     sort(column, column == sortColumn_ ? !descending_ : false);
 }
@@ -65,7 +93,7 @@ void ReportTable::headerClick(int column) {
 void ReportTable::sort(int column, bool descending) {
     sortColumn_ = column;
     descending_ = descending;
-    if (column != kPublishedColumn) return; // every cell equal: a stable sort changes nothing
+    if (column != publishedColumn()) return; // every cell equal: a stable sort changes nothing
     // The cells are the client's own "dd.mm.yyyy hh:nn:ss" of the row's seconds, so comparing the
     // seconds is comparing the cells by the rule, without reading 50000 texts back.
     std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {

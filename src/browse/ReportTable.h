@@ -21,12 +21,36 @@ struct ReportRow {
     std::int64_t publishedUnix = 0; // the same in seconds since 1970 (the sort key of column 6)
     std::string converted;          // column 9, "Y" when a spreadsheet version exists
     std::string pageCount;          // column 10, "1.234"
+    // Search results only (the search grid's columns 3-6 and 13).
+    std::string folderName;  // folder name, converted
+    std::string folderId;    // folder id, trimmed
+    std::string description; // converted
+    std::string section;     // converted
+    std::string orientation; // "P" or "L"
 };
 
 class ReportTable {
 public:
     static constexpr int kColumns = 11;
     static constexpr int kPublishedColumn = 6;
+    // The grid a table fills: a report list (11 columns) or the search grid (14 columns: folder,
+    // folder id and name, description, section, published, title, reportNr "0", orderNr, converted,
+    // page count, orientation).
+    enum class Layout { List, Search };
+    static constexpr int kSearchColumns = 14;
+    enum SearchColumn {
+        SrchFolder = 3,
+        SrchReport = 4,
+        SrchDescription = 5,
+        SrchSection = 6,
+        SrchPublished = 7,
+        SrchTitle = 8,
+        SrchReportNr = 9,
+        SrchOrderNr = 10,
+        SrchConverted = 11,
+        SrchPageCount = 12,
+        SrchOrientation = 13
+    };
     enum Column {
         ColPdf = 0,
         ColSpreadsheet = 1,
@@ -40,6 +64,13 @@ public:
         ColConverted = 9,
         ColPageCount = 10
     };
+
+    explicit ReportTable(Layout layout = Layout::List) : layout_(layout) {}
+    Layout layout() const { return layout_; }
+    int columnCount() const { return layout_ == Layout::Search ? kSearchColumns : kColumns; }
+    // The column of the publication time (the one with a sort order) and of the page count.
+    int publishedColumn() const { return layout_ == Layout::Search ? int{SrchPublished} : int{ColPublished}; }
+    int pageCountColumn() const { return layout_ == Layout::Search ? int{SrchPageCount} : int{ColPageCount}; }
 
     // Empties the list (the grid cut to its header row). The filter stays; the sort goes: a new list
     // comes in the server's order, and the next click on "Published" sorts it ascending.
@@ -61,7 +92,8 @@ public:
     std::string cell(std::size_t r, int column) const;
 
     // A header click: the first click on a column sorts it ascending, the next one on the same
-    // column descending, and so on. Only "Published" (column 6) has an order; a click on another
+    // column descending, and so on. Only "Published" (column 6, 7 in the search grid) has an order; a
+    // click on another
     // column keeps the rows as they are (every cell compares equal and the sort is stable).
     void headerClick(int column);
     void sort(int column, bool descending);
@@ -83,7 +115,9 @@ public:
 private:
     bool passes(const ReportRow& r) const;
     void refilter();
+    std::string searchCell(const ReportRow& row, int column) const;
 
+    Layout layout_ = Layout::List;
     std::vector<ReportRow> rows_;
     std::vector<std::uint32_t> order_; // every row, in the sorted order (new rows at the end)
     std::vector<std::uint32_t> shown_; // the rows of order_ that pass the filter

@@ -16,6 +16,8 @@
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
+#include "search/Favorites.h"
+#include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
@@ -25,6 +27,8 @@
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
 #include "ui/print/PrintJobsPage.h"
+#include "ui/search/FavoritesPage.h"
+#include "ui/search/SearchPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
 #include "ui/viewer/ViewerPages.h"
@@ -74,6 +78,12 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         auto* printClient = core.feature<print::PrintClient>();
         LocalPrintWindows::install(*this, *printing, printClient ? &printClient->sharedPrinter() : nullptr,
                                    formWait_);
+    }
+    if (auto* search = core.feature<search::ReportSearch>()) SearchPage::install(*this, *search, formWait_);
+    if (auto* fav = core.feature<search::Favorites>(); fav && core.feature<browse::ReportLists>()) {
+        const viewer::Viewer* v = core.feature<viewer::Viewer>();
+        FavoritesPage::install(*this, *fav, *core.feature<browse::ReportLists>(),
+                               [v] { return v ? v->orderNr10() : std::string(); });
     }
 }
 

@@ -10,7 +10,13 @@ using browse::ReportTable;
 namespace {
 const char* const kHeaders[ReportTable::kColumns] = {
     "", "", "", "Name", "Format", "Status", "Published", "reportNr", "orderNr", "converted", "Pagecount"};
+const char* const kSearchHeaders[ReportTable::kSearchColumns] = {
+    "",          "",      "",         "Folder",  "Report",    "Description", "Section",
+    "Published", "Title", "reportNr", "orderNr", "converted", "Pagecount",   "orientation"};
+const char* header(const ReportTable& t, int section) {
+    return t.layout() == ReportTable::Layout::Search ? kSearchHeaders[section] : kHeaders[section];
 }
+} // namespace
 
 ReportTableModel::ReportTableModel(const ReportTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {}
@@ -30,7 +36,7 @@ int ReportTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ReportTable::kColumns;
+    return parent.isValid() ? 0 : table_.columnCount();
 }
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
@@ -49,7 +55,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         if (col == ReportTable::ColViewer) return BrowsePictures::imgShowNormal();
         return {};
     case Qt::TextAlignmentRole:
-        if (col == ReportTable::ColPageCount) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (col == table_.pageCountColumn()) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
@@ -57,9 +63,9 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ReportTable::kColumns) return {};
-    if (role == Qt::DisplayRole) return QString::fromLatin1(kHeaders[section]);
-    if (role == Qt::TextAlignmentRole && section == ReportTable::ColPageCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= table_.columnCount()) return {};
+    if (role == Qt::DisplayRole) return QString::fromLatin1(header(table_, section));
+    if (role == Qt::TextAlignmentRole && section == table_.pageCountColumn())
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

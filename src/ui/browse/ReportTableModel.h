@@ -7,8 +7,8 @@
 namespace rr::ui {
 
 // A report list as a Qt model: a view over the feature's ReportTable (its shown order), 11 columns
-// with the grid's headers. Columns 0-2 carry their icons as decoration; the page count is
-// right-aligned. Nothing is copied: 50000 rows cost nothing until they are painted.
+// with the grid's headers (14 for the search grid). Columns 0-2 carry their icons as decoration; the page
+// count is right-aligned. Nothing is copied: 50000 rows cost nothing until they are painted.
 class ReportTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

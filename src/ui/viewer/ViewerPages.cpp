@@ -243,6 +243,10 @@ void ViewerPages::buildControls() {
     btnPrintPdf_->setEnabled(false);
     v->addWidget(btnPrtLocal_);
     v->addWidget(btnPrintPdf_);
+    // Shown by the favourites, which bring its handler.
+    btnSetFavF_ = button(pnViewerControls_, "btnSetFavF", "legg til i favoritter");
+    btnSetFavF_->hide();
+    v->addWidget(btnSetFavF_);
     auto* found = new QHBoxLayout();
     lblFound_ = label(pnViewerControls_, "lblFound", "found:");
     lblFindCount_ = label(pnViewerControls_, "lblFindCount", "0");
@@ -315,6 +319,7 @@ void ViewerPages::setControls(const viewer::ViewerControls& c) {
     btnNextPage_->setEnabled(c.nextLastEnabled);
     btnLastPage_->setEnabled(c.nextLastEnabled);
     btnMorePages_->setEnabled(c.morePagesEnabled);
+    btnSetFavF_->setEnabled(c.favouriteEnabled);
     panelMarkedPrint_->setVisible(c.markedPrint);
     lblFound_->setVisible(c.findCountersVisible);
     lblFindCount_->setVisible(c.findCountersVisible);

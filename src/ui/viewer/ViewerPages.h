@@ -78,6 +78,7 @@ private:
     QLabel* lblPages_ = nullptr;
     QLabel* lblPageMaxShow_ = nullptr;
     QLabel* lblPageCount_ = nullptr;
+    QPushButton* btnSetFavF_ = nullptr;
     QLabel* lblOrdernr_ = nullptr;
     QLabel* lblFound_ = nullptr;
     QLabel* lblFindCount_ = nullptr;

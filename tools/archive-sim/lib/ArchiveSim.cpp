@@ -75,7 +75,7 @@ void ArchiveSim::start() {
     listenFd_ = fd;
     protocol_ = std::make_unique<ServerProtocol>(
         data_, tokens_,
-        SimProtocolSettings{options_.keyMask, options_.keyLength, port_, options_.reports,
+        SimProtocolSettings{options_.keyMask, options_.keyLength, port_, options_.reports, options_.search,
                             options_.extraReports},
         [this](SimConnection& c, const std::string& line) { note(c, line); });
     started_ = true;
@@ -166,12 +166,19 @@ void ArchiveSim::tick() {
     }
     for (auto& c : done)
         c->join(); // ended: the threads are on their way out
+    // Background searches whose time has come.
+    if (protocol_) protocol_->search().deliver([this](int id) { return find(id); }, false);
     const auto now = Clock::now();
     for (auto& c : open) {
         if (now - c->lastGetAlive() < options_.getAliveInterval) continue;
         c->setLastGetAlive(now);
         c->send(kCodeCommand, ServerPayloads::word("GETALIVE"));
     }
+}
+
+std::size_t ArchiveSim::deliverBackgroundSearches() {
+    if (!protocol_) return 0;
+    return protocol_->search().deliver([this](int id) { return find(id); }, true);
 }
 
 void ArchiveSim::log(const std::string& line) const {

@@ -47,6 +47,7 @@ struct SimOptions {
     bool verbose = false;              // a log line per frame (secrets masked)
     bool pushPrintJobs = false;        // after a login, push the data folder's print jobs to that connection
     ReportSettings reports;            // report retrieval: pages or a file
+    SearchSettings search;             // search: background delay, result limit, chunk size
     std::vector<SimReportFile> extraReports;     // reports served besides those of the data folder
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
 };
@@ -72,6 +73,10 @@ public:
     const SimOptions& options() const { return options_; }
     // Report retrieval (after start()): the reports served and their files.
     ReportProtocol& reportProtocol() { return protocol_->reports(); }
+    // Report search and favourites (after start()).
+    SearchProtocol& searchProtocol() { return protocol_->search(); }
+    // Sends every background search result now, whatever its delay. Returns how many went out.
+    std::size_t deliverBackgroundSearches();
 
     // Connections, numbered from 1 in the order accepted.
     std::vector<SimConnectionInfo> connections() const;

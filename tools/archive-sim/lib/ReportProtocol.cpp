@@ -205,7 +205,8 @@ void ReportProtocol::pages(SimConnection& c, const SimFrame& f) {
         std::vector<ServedLine> lines;
         for (const auto& l : p->text.page(static_cast<std::size_t>(n)))
             lines.push_back({l.carriageControl, p->text.text(l)});
-        for (const auto& chunk : ReportPayloads::pageChunks(total, n, lines, false))
+        const bool favourite = settings_.isFavourite && settings_.isFavourite(c.session().user, r->orderNr);
+        for (const auto& chunk : ReportPayloads::pageChunks(total, n, lines, favourite))
             if (!c.send(kCodeCommand, chunk)) return;
     }
 }

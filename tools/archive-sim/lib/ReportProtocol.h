@@ -23,6 +23,8 @@ struct ReportSettings {
     std::int64_t fileAbovePages = 1000;
     // Bytes of compressed file per "N" chunk; 0: as many as one frame holds (63971).
     std::size_t fileBlockBytes = 0;
+    // Whether a report (order number) is one of the user's favourites (none: never).
+    std::function<bool(std::string_view user, std::string_view orderNr)> isFavourite;
 };
 
 class ReportProtocol {

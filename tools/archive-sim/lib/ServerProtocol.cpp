@@ -30,6 +30,11 @@ ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProto
     }
     for (auto& r : settings_.extraReports)
         reports.add(r);
+    search_ = std::make_unique<SearchProtocol>(data_, settings_.search, log_);
+    // A page header tells whether the report lies in one of the user's favourite folders.
+    settings_.reports.isFavourite = [this](std::string_view user, std::string_view orderNr) {
+        return search_->isFavourite(user, orderNr);
+    };
     reports_ = std::make_unique<ReportProtocol>(std::move(reports), settings_.reports, log_);
 }
 
@@ -81,6 +86,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         logoff(c);
     } else if (w == "RIRORIDI" && f.sub == "GETREPCONV" && !reports_->convertedAsFile(f)) {
         SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
+    } else if (w == "RIRORIDI" && SearchProtocol::handles(f.sub)) {
+        search_->handle(c, f);
     } else if (w == "RIRORIDI" && BrowseProtocol::handles(f.sub)) {
         BrowseProtocol(data_, log_).handle(c, f);
     } else if (w == "RIRORIDI" && ReportProtocol::handles(f.sub)) {

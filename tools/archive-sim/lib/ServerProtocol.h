@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ReportProtocol.h"
+#include "SearchProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
 #include "TokenStore.h"
@@ -20,6 +21,7 @@ struct SimProtocolSettings {
     std::size_t keyLength = 16;
     int serverPort = 0;
     ReportSettings reports;                  // report retrieval
+    SearchSettings search;                   // report search and favourites
     std::vector<SimReportFile> extraReports; // served besides those of the data folder
 };
 
@@ -38,6 +40,8 @@ public:
 
     // Report retrieval and the page viewer.
     ReportProtocol& reports() { return *reports_; }
+    // Report search and favourites.
+    SearchProtocol& search() { return *search_; }
 
 private:
     void greeting(SimConnection& c, const SimFrame& f);
@@ -54,6 +58,7 @@ private:
     SimProtocolSettings settings_;
     Log log_;
     std::unique_ptr<ReportProtocol> reports_;
+    std::unique_ptr<SearchProtocol> search_;
 };
 
 } // namespace rr::sim

@@ -183,6 +183,8 @@ void SimArchive::load(const std::filesystem::path& dataFolder, const std::vector
             rep.converted = rt.get(r, "converted") == "Y";
             rep.orderNr = rt.get(r, "orderNr");
             rep.reportNr = rt.get(r, "reportNr");
+            rep.section = rt.get(r, "section");
+            rep.description = rt.get(r, "description");
             if (folder == folders_.size()) {
                 problems.push_back(rt.where(r) + "no folder " + rt.get(r, "folder") + " of company " +
                                    rt.get(r, "company") + "; skipped");

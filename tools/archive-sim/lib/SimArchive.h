@@ -34,6 +34,8 @@ struct SimReport {
     std::string orderNr;        // 10 digits
     int pages = 1;
     std::filesystem::path file; // the report text; empty for generated reports
+    std::string section;        // UTF-8, may be empty (what a search finds by section)
+    std::string description;    // UTF-8, may be empty
 };
 
 class SimArchive {

@@ -24,6 +24,8 @@ std::string SimCommandLine::usage() {
            "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
            "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
+           "  --search-delay MS   a background search answers after this long (default: 2000)\n"
+           "  --search-limit N    results above N are cut to N (default: 500)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -85,6 +87,10 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (number(0, 1000000, n)) cl.generateFolders = static_cast<std::size_t>(n);
         } else if (name == "--generate-reports") {
             if (number(0, 1000000, n)) cl.generateReports = static_cast<std::size_t>(n);
+        } else if (name == "--search-delay") {
+            if (number(0, 86400000, n)) cl.options.search.backgroundDelay = std::chrono::milliseconds(n);
+        } else if (name == "--search-limit") {
+            if (number(1, 999999, n)) cl.options.search.resultLimit = static_cast<std::size_t>(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
         } else if (name == "--push-print" && !hasValue) {

@@ -1,0 +1,133 @@
+// The search page (tsSearch): reports found across folders by folder name, report name, section,
+// publication period and contained text. The server searches; a search runs while the user waits
+// (the wait overlay, 5 minutes at most) or, for a long period with a search text, in the
+// background, and the server delivers its result later, when the user is asked whether to show it.
+// Results fill the search grid (sgReportsSearch) and open in the viewer like any report list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse/ReportListView.h"
+#include "browse/ReportOpener.h"
+#include "browse/ReportTable.h"
+#include "browse/WaitView.h"
+#include "common/Timers.h"
+#include "core/Feature.h"
+#include "core/FeatureContext.h"
+#include "search/SearchPeriod.h"
+#include "search/SearchRequests.h"
+#include "search/SearchView.h"
+
+namespace rr::browse {
+class SessionState;
+}
+
+namespace rr::search {
+
+class ReportSearch final : public core::Feature {
+public:
+    static constexpr int kDefaultMaxDays = 50;
+    static constexpr int kForegroundWaitMs = 300000;
+    static constexpr int kStartedMessageMs = 5000;
+    static constexpr int kLimitMessageMs = 15000;
+    // The edits' maximum lengths (characters).
+    static constexpr std::size_t kFolderMax = 32, kReportMax = 64, kDescriptionMax = 64, kSectionMax = 10,
+                                 kTextMax = 132;
+
+    // The window's hidden texts ("&parm" is replaced).
+    static constexpr std::string_view textSearch01 = "background search started. ID = &parm";
+    static constexpr std::string_view textSearch02 =
+        "result of background search with ID &parm is available.";
+    static constexpr std::string_view textSearch03 = "show result?";
+    static constexpr std::string_view textSearchMsg01 =
+        "tidsrom for s\u00f8k m\u00e5 ikke overstige &parm dager";
+    static constexpr std::string_view textSearchMsg02 = "s\u00f8ket ble begrenset til &parm rapporter";
+
+    ReportSearch(const core::FeatureContext& context, browse::SessionState& session);
+
+    // The viewer that opens a clicked result; nullptr records the request instead.
+    void setOpener(browse::ReportOpener* opener) { opener_ = opener; }
+    void setWaitView(browse::WaitView* wait);
+    // The page: its grid and the rest of it. nullptr shows nothing. The view gets the dates at once.
+    void setView(browse::ReportListView* grid, SearchView* view);
+
+    // core::Feature
+    std::string_view name() const override { return "search"; }
+    void attach(core::Registry& registry) override;
+
+    // --- the criteria (texts as typed, the interface's UTF-8; cut to the edits' lengths) ---
+    void setCriteria(std::string_view folder, std::string_view report, std::string_view description,
+                     std::string_view section);
+    // edtSrchStringChange: the search text changed; the criteria are checked.
+    void edtSrchStringChange(std::string_view text);
+    // A date was chosen in the calendar or typed: the criteria are checked.
+    void setFromDate(std::string_view text);
+    void setToDate(std::string_view text);
+    // The user switched cbBackgroundSearch; the next check sets it again.
+    void setBackground(bool on) { background_ = on; }
+    // tsSearchShow.
+    void tsSearchShow() { checkBackgroundSearch(); }
+    // checkBackgroundSearch: false when a date cannot be read (the page shows it on the field).
+    bool checkBackgroundSearch();
+
+    // --- searching ---
+    // btnSearchReportsClick: false when a date cannot be read (nothing is sent).
+    bool btnSearchReportsClick();
+    // fillSgReportsSearch: one chunk of the search answer.
+    void fillSgReportsSearch(std::string_view data);
+    // msgDlgTimerTimer: the message showing closes as if OK were pressed.
+    void msgDlgTimerTimer();
+
+    // --- the grid ---
+    // sgReportsSearchClick: a click on a cell of shown row `row` (1 = first data row).
+    void sgReportsSearchClick(int row, int column);
+    void sgReportsSearchHeaderClick(int column);
+    // The search grid empties (logoff, company change, passive mode).
+    void clearReports();
+
+    // --- state ---
+    int maxDays() const;
+    int searchId() const { return searchId_; }
+    const std::string& fromDate() const { return fromText_; }
+    const std::string& toDate() const { return toText_; }
+    bool background() const { return background_; }
+    const SearchCriteriaText& criteria() const { return criteria_; }
+    const browse::ReportTable& table() const { return table_; }
+    bool gridEnabled() const { return gridEnabled_; }
+    // The chunks of a background result the user declined are dropped until the next answer.
+    bool dropping() const { return dropping_; }
+    const std::vector<browse::ReportRequest>& recordedRequests() const { return recorded_; }
+
+    // "&parm" in a text replaced by a value.
+    static std::string withParm(std::string_view text, std::string_view value);
+
+private:
+    bool readDates(std::int64_t& from, std::int64_t& to);
+    void showTimedMessage(const std::string& text, int ms);
+    void updateEnabled();
+    void open(const browse::ReportRequest& request);
+
+    net::CommandSender& sender_;
+    core::Host& host_;
+    const net::ServerValues& values_;
+    browse::SessionState& session_;
+    browse::ReportOpener* opener_ = nullptr;
+    browse::WaitView* wait_;
+    browse::ReportListView* grid_;
+    SearchView* view_;
+    Timer* msgDlgTimer_ = nullptr;
+
+    SearchCriteriaText criteria_;
+    std::string fromText_, toText_;
+    bool background_ = false;
+    int searchId_ = 0;
+    browse::ReportTable table_{browse::ReportTable::Layout::Search};
+    bool gridEnabled_ = false;
+    bool dropping_ = false;
+    std::vector<browse::ReportRequest> recorded_;
+};
+
+} // namespace rr::search

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "browse/ReportListView.h"
+#include "search/Favorites.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace rr::browse {
+class ReportLists;
+}
+
+namespace rr::ui {
+
+class ReportGridControl;
+class ReportTableModel;
+
+// The favourites page tsFavorites: the refresh button, the favourites grid sgFavorites with its
+// check-box column, "check all", "uncheck all", "invert" and "delete" on the left; the selected
+// favourite's name and the favourites report grid sgReportsFavorites on the right. Clicks go to the
+// favourites and the report lists; it builds no payload.
+class FavoritesPage final : public QWidget, public search::FavoritesView, public browse::ReportListView {
+    Q_OBJECT
+public:
+    FavoritesPage(search::Favorites& favorites, browse::ReportLists& lists, QWidget* parent = nullptr);
+    ~FavoritesPage() override;
+
+    // Builds the page, puts it in place of the window's tab sheet tsFavorites and gives the viewer's
+    // "legg til i favoritter" button (btnSetFavF) its handler: orderNr names the report being viewed.
+    template <typename Window, typename OrderNr>
+    static void install(Window& window, search::Favorites& favorites, browse::ReportLists& lists,
+                        OrderNr orderNr) {
+        auto* page = new FavoritesPage(favorites, lists);
+        window.installPage(page);
+        page->bindSetFavourite(window, [orderNr] { return std::string(orderNr()); });
+    }
+
+    QTableWidget* favoritesGrid() const { return sgFavorites_; }
+    ReportGridControl* reportGrid() const { return grid_; }
+
+    // search::FavoritesView
+    void favoritesChanged() override;
+    void setDeleteEnabled(bool enabled) override;
+
+    // browse::ReportListView (the favourites report grid)
+    void listAboutToReset() override;
+    void listReset() override;
+    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override;
+    void rowsAppended() override;
+    void setGridEnabled(bool enabled) override;
+    void setInfoEnabled(bool) override {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void bindSetFavourite(QWidget& window, std::function<std::string()> orderNr);
+
+    search::Favorites& favorites_;
+    browse::ReportLists& lists_;
+    QPushButton* speedButton4_;
+    QTableWidget* sgFavorites_;
+    QPushButton* button1_;
+    QPushButton* button2_;
+    QPushButton* button3_;
+    QPushButton* btnDeleteFav_;
+    QLabel* lblFavoritesReportName_;
+    QLabel* lblFavoritesOrientation_;
+    ReportTableModel* gridModel_;
+    ReportGridControl* grid_;
+};
+
+} // namespace rr::ui

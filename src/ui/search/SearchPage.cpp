@@ -1,0 +1,271 @@
+#include "ui/search/SearchPage.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "browse/ReportTable.h"
+#include "search/ReportSearch.h"
+#include "search/SearchPeriod.h"
+#include "ui/QtText.h"
+#include "ui/browse/ReportGridControl.h"
+#include "ui/browse/ReportIconDelegate.h"
+#include "ui/browse/ReportTableModel.h"
+
+namespace rr::ui {
+
+using browse::ReportTable;
+using search::DateField;
+using search::ReportSearch;
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name, std::size_t maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(static_cast<int>(maxLength));
+    return e;
+}
+
+} // namespace
+
+SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent), search_(search) {
+    setObjectName("tsSearch");
+    edtSrchFolder_ = edit(this, "edtSrchFolder", ReportSearch::kFolderMax);
+    edtSrchReport_ = edit(this, "edtSrchReport", ReportSearch::kReportMax);
+    edtSrchDesc_ = edit(this, "edtSrchDesc", ReportSearch::kDescriptionMax);
+    edtSrchDesc_->hide();
+    edtSrchSection_ = edit(this, "edtSrchSection", ReportSearch::kSectionMax);
+    edtSrchFromDate_ = edit(this, "edtSrchFromDate", 10);
+    edtSrchToDate_ = edit(this, "edtSrchToDate", 10);
+    for (QLineEdit* e : {edtSrchFromDate_, edtSrchToDate_}) {
+        e->setPlaceholderText("dd.mm.yyyy");
+        e->setToolTip(QString::fromUtf8("dd.mm.yyyy \u2013 F4: kalender"));
+        e->installEventFilter(this);
+    }
+    edtSrchString_ = edit(this, "edtSrchString", ReportSearch::kTextMax);
+    lblSrchDateError_ = new QLabel(this);
+    lblSrchDateError_->setObjectName("lblSrchDateError");
+    lblSrchDateError_->setStyleSheet("color: #c00000;");
+    lblSrchDateError_->hide();
+    cbBackgroundSearch_ = new QCheckBox("search in bakground", this);
+    cbBackgroundSearch_->setObjectName("cbBackgroundSearch");
+    btnSearchReports_ = new QPushButton(QString::fromUtf8("S\u00f8k"), this);
+    btnSearchReports_->setObjectName("btnSearchReports");
+
+    gridModel_ = new ReportTableModel(search.table(), this);
+    grid_ = new ReportGridControl(this);
+    grid_->setObjectName("sgReportsSearch");
+    grid_->setModel(gridModel_);
+    grid_->setItemDelegate(new ReportIconDelegate(grid_));
+    grid_->setEnabled(false);
+    QHeaderView* header = grid_->horizontalHeader();
+    // 0: hidden; -1: the grid's default width.
+    const int widths[ReportTable::kSearchColumns] = {32, 32, 32, 150, 300, 0, -1, 120, 0, 0, 0, 0, 80, 0};
+    for (int c = 0; c < ReportTable::kSearchColumns; ++c) {
+        if (widths[c] == 0)
+            grid_->setColumnHidden(c, true);
+        else if (widths[c] > 0)
+            header->resizeSection(c, widths[c]);
+    }
+    for (int c : {ReportTable::ColPdf, ReportTable::ColSpreadsheet, ReportTable::ColViewer})
+        header->setSectionResizeMode(c, QHeaderView::Fixed);
+
+    auto* form = new QFormLayout();
+    form->addRow("Mappe", edtSrchFolder_);
+    form->addRow("Rapport", edtSrchReport_);
+    form->addRow("Seksjon", edtSrchSection_);
+    auto* dates = new QHBoxLayout();
+    dates->addWidget(edtSrchFromDate_);
+    dates->addWidget(new QLabel(QString::fromUtf8("\u2013"), this));
+    dates->addWidget(edtSrchToDate_);
+    dates->addStretch();
+    form->addRow("Publisert", dates);
+    form->addRow("", lblSrchDateError_);
+    form->addRow("Tekst", edtSrchString_);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(cbBackgroundSearch_);
+    buttons->addStretch();
+    buttons->addWidget(btnSearchReports_);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->addLayout(form);
+    box->addLayout(buttons);
+    box->addWidget(grid_, 1);
+
+    connect(edtSrchString_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { search_.edtSrchStringChange(t.toStdString()); });
+    connect(edtSrchFromDate_, &QLineEdit::editingFinished, this,
+            [this] { search_.setFromDate(edtSrchFromDate_->text().toStdString()); });
+    connect(edtSrchToDate_, &QLineEdit::editingFinished, this,
+            [this] { search_.setToDate(edtSrchToDate_->text().toStdString()); });
+    connect(cbBackgroundSearch_, &QCheckBox::clicked, this, [this](bool on) { search_.setBackground(on); });
+    connect(btnSearchReports_, &QPushButton::clicked, this, [this] {
+        criteriaToFeature();
+        search_.btnSearchReportsClick();
+    });
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { search_.sgReportsSearchClick(i.row() + 1, i.column()); });
+    connect(grid_, &ReportGridControl::rowActivated, this,
+            [this](int row) { search_.sgReportsSearchClick(row + 1, ReportTable::SrchReport); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { search_.sgReportsSearchHeaderClick(column); });
+
+    search_.setView(this, this);
+}
+
+// Nothing to unbind: the client core and its features end before the window that holds the pages.
+SearchPage::~SearchPage() = default;
+
+void SearchPage::criteriaToFeature() {
+    search_.setCriteria(edtSrchFolder_->text().toStdString(), edtSrchReport_->text().toStdString(),
+                        edtSrchDesc_->text().toStdString(), edtSrchSection_->text().toStdString());
+    // A date typed without leaving its field counts as well.
+    if (edtSrchFromDate_->text().toStdString() != search_.fromDate())
+        search_.setFromDate(edtSrchFromDate_->text().toStdString());
+    if (edtSrchToDate_->text().toStdString() != search_.toDate())
+        search_.setToDate(edtSrchToDate_->text().toStdString());
+}
+
+void SearchPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) search_.tsSearchShow();
+}
+
+bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
+    const bool from = watched == edtSrchFromDate_;
+    if (from || watched == edtSrchToDate_) {
+        // A mouse press or F4 (Alt+Down) opens the calendar; other keys type the date.
+        bool open = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            open = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
+        }
+        if (open) {
+            chooseDate(from ? DateField::From : DateField::To);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchPage::chooseDate(DateField field) {
+    QLineEdit* e = field == DateField::From ? edtSrchFromDate_ : edtSrchToDate_;
+    QDialog dialog(this);
+    dialog.setObjectName(field == DateField::From ? "CalendarDialog2" : "CalendarDialog3");
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    if (const auto seconds = search::SearchPeriod::readDate(e->text().toStdString())) {
+        const QDate d = QDate::fromString(fromUtf8(search::SearchPeriod::formatDate(*seconds)), "dd.MM.yyyy");
+        calendar->setSelectedDate(d);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* box = new QVBoxLayout(&dialog);
+    box->addWidget(calendar);
+    box->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::string text = calendar->selectedDate().toString("dd.MM.yyyy").toStdString();
+    e->setText(fromUtf8(text));
+    if (field == DateField::From)
+        search_.setFromDate(text);
+    else
+        search_.setToDate(text);
+}
+
+void SearchPage::showSortIndicator() {
+    QHeaderView* header = grid_->horizontalHeader();
+    const ReportTable& t = search_.table();
+    header->setSortIndicatorShown(t.sortColumn() == t.publishedColumn());
+    header->setSortIndicator(t.sortColumn(), t.descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// browse::ReportListView
+
+void SearchPage::listAboutToReset() {
+    gridModel_->beginReset();
+}
+
+void SearchPage::listReset() {
+    gridModel_->endReset();
+    showSortIndicator();
+}
+
+void SearchPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {
+    gridModel_->beginAppend(first, count);
+}
+
+void SearchPage::rowsAppended() {
+    gridModel_->endAppend();
+}
+
+void SearchPage::setGridEnabled(bool enabled) {
+    grid_->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// search::SearchView
+
+void SearchPage::setDates(const std::string& from, const std::string& to) {
+    edtSrchFromDate_->setText(fromUtf8(from));
+    edtSrchToDate_->setText(fromUtf8(to));
+}
+
+void SearchPage::setBackground(bool on) {
+    cbBackgroundSearch_->setChecked(on);
+}
+
+void SearchPage::setDateError(DateField field, const std::string& message) {
+    QLineEdit* e = field == DateField::From ? edtSrchFromDate_ : edtSrchToDate_;
+    (field == DateField::From ? fromError_ : toError_) = fromUtf8(message);
+    e->setStyleSheet(message.empty() ? QString() : QStringLiteral("border: 1px solid #c00000;"));
+    const QString text = !fromError_.isEmpty() ? fromError_ : toError_;
+    lblSrchDateError_->setText(text);
+    lblSrchDateError_->setVisible(!text.isEmpty());
+}
+
+void SearchPage::showSearchPage() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentWidget(this);
+            return;
+        }
+}
+
+bool SearchPage::ask(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, "riRoridi", fromUtf8(question), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setObjectName("msgQuestion");
+    return box.exec() == QMessageBox::Yes;
+}
+
+void SearchPage::showMessage(const std::string& text) {
+    closeMessage();
+    // Modal to the window, without holding up the connection behind it.
+    msgDlg_ = new QMessageBox(QMessageBox::Information, "riRoridi", fromUtf8(text), QMessageBox::Ok, this);
+    msgDlg_->setObjectName("msgDlg");
+    msgDlg_->setAttribute(Qt::WA_DeleteOnClose);
+    msgDlg_->open();
+}
+
+void SearchPage::closeMessage() {
+    if (msgDlg_) msgDlg_->accept();
+}
+
+} // namespace rr::ui

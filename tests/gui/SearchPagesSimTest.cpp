@@ -1,0 +1,210 @@
+// The search and favourites pages with the real window against the simulator over loopback: a
+// foreground search whose result opens in the viewer, a background search whose result the user
+// accepts, and a favourite added from the viewer, listed, opened and deleted. Every wait polls the
+// Qt loop until a condition holds or a generous time-out passes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveSim.h"
+#include "GuiApplication.h"
+#include "app/ClientCore.h"
+#include "app/ProgramStart.h"
+#include "search/ReportSearch.h"
+#include "support/AppTempHome.h"
+#include "support/FakeTokenStore.h"
+#include "ui/ClientApp.h"
+#include "ui/TForm1.h"
+#include "ui/TFormLogin.h"
+#include "ui/browse/ReportGridControl.h"
+#include "viewer/Viewer.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+constexpr std::chrono::milliseconds kWait{15000};
+
+std::filesystem::path demoData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+class SearchPagesSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::guiApp();
+        std::vector<std::string> problems;
+        sim::SimOptions o;
+        o.search.backgroundDelay = std::chrono::hours(1); // delivered when the test says so
+        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems), o);
+        sim_->start();
+        const auto programFile = home_.path() / "bin" / "riroridi";
+        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
+        start_ = app::ProgramStart::prepare({"--server", sim_->address()}, home_.path(), programFile);
+        app::ClientPlatform config;
+        config.tokenStore = std::make_unique<test::FakeTokenStore>();
+        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
+        config.wait = [](int) {};
+        config.quit = [](int) {};
+        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
+        app_->start();
+        auto& login = *app_->form().loginForm();
+        ASSERT_TRUE(waitFor([&] { return login.isVisible(); }));
+        QTest::keyClicks(login.findChild<QLineEdit*>("edtUserid"), "DEMO");
+        auto* password = login.findChild<QLineEdit*>("edtPassword");
+        QTest::keyClicks(password, "demo");
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; }));
+    }
+    void TearDown() override {
+        app_.reset();
+        sim_->stop();
+    }
+
+    template <class T> T* child(const char* name) {
+        T* w = app_->form().findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void show(const char* page) {
+        auto* tabs = child<QTabWidget>("PageControl1");
+        tabs->setCurrentWidget(child<QWidget>(page));
+    }
+    QString currentPage() { return child<QTabWidget>("PageControl1")->currentWidget()->objectName(); }
+    // Types into an edit as the user does: the text, then leaving the field.
+    void type(const char* edit, const QString& text) {
+        auto* e = child<QLineEdit>(edit);
+        e->setText(text);
+        emit e->editingFinished();
+    }
+    void clickCell(QAbstractItemView* grid, int row, int column) {
+        const QModelIndex i = grid->model()->index(row, column);
+        grid->scrollTo(i);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    }
+    std::optional<sim::SimFrame> received(const char* sub, std::size_t from) {
+        return sim_->waitForFrame(
+            [sub](const sim::SimFrame& f) {
+                return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" && f.sub == sub;
+            },
+            kWait, from);
+    }
+    viewer::Viewer& viewer() { return *app_->core().feature<viewer::Viewer>(); }
+
+    test::AppTempHome home_;
+    std::unique_ptr<sim::ArchiveSim> sim_;
+    app::ProgramStart start_;
+    std::unique_ptr<ui::ClientApp> app_;
+};
+
+} // namespace
+
+TEST_F(SearchPagesSim, ForegroundSearchOpensAResultInTheViewer) {
+    show("tsSearch");
+    type("edtSrchFromDate", "01.05.2024");
+    type("edtSrchToDate", "02.05.2024");
+    child<QLineEdit>("edtSrchReport")->setText("daily sales");
+    EXPECT_FALSE(child<QCheckBox>("cbBackgroundSearch")->isChecked());
+    const std::size_t from = sim_->frameCount();
+    QTest::mouseClick(child<QPushButton>("btnSearchReports"), Qt::LeftButton);
+    const auto request = received("SEARCHREP", from);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->text.substr(20, 10), "N01       ");
+    EXPECT_EQ(request->text.size(), 371u);
+
+    auto* grid = child<ui::ReportGridControl>("sgReportsSearch");
+    ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 2 && grid->isEnabled(); }));
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "DAILY Daily sales 02.05.2024");
+    const std::string orderNr = grid->model()->index(0, 10).data().toString().toStdString();
+    clickCell(grid, 0, 4);
+    ASSERT_TRUE(waitFor([&] { return viewer().orderNr10() == orderNr && viewer().lineCount() > 0; }));
+    EXPECT_EQ(viewer().request().page, "tsSearch");
+
+    // The report being viewed becomes a favourite; the page lists it, opens it and deletes it.
+    auto* setFav = child<QPushButton>("btnSetFavF");
+    ASSERT_TRUE(waitFor([&] { return setFav->isEnabled(); }));
+    std::size_t mark = sim_->frameCount();
+    QTest::mouseClick(setFav, Qt::LeftButton);
+    const auto add = received("SETFAV", mark);
+    ASSERT_TRUE(add.has_value());
+    EXPECT_EQ(add->text.substr(36), orderNr + "O");
+
+    show("tsFavorites");
+    auto* favourites = child<QTableWidget>("sgFavorites");
+    ASSERT_TRUE(waitFor([&] { return favourites->rowCount() == 1; }));
+    EXPECT_EQ(favourites->item(0, 1)->text(), "DAILY Daily sales");
+    mark = sim_->frameCount();
+    clickCell(favourites, 0, 1);
+    const auto list = received("GETREPLIST", mark);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->text.substr(39, 6), "00202F");
+    auto* reports = child<ui::ReportGridControl>("sgReportsFavorites");
+    EXPECT_TRUE(waitFor([&] { return reports->model()->rowCount() == 60 && reports->isEnabled(); }));
+
+    auto* del = child<QPushButton>("btnDeleteFav");
+    EXPECT_FALSE(del->isEnabled());
+    clickCell(favourites, 0, 0);
+    EXPECT_EQ(favourites->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(del->isEnabled());
+    mark = sim_->frameCount();
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_TRUE(received("DELFAV", mark).has_value());
+    EXPECT_TRUE(waitFor([&] { return favourites->rowCount() == 0; }));
+}
+
+TEST_F(SearchPagesSim, BackgroundResultIsShownWhenTheUserSaysYes) {
+    show("tsSearch");
+    type("edtSrchFromDate", "01.04.2024");
+    type("edtSrchToDate", "02.05.2024");
+    child<QLineEdit>("edtSrchString")->setText(QString::fromUtf8("Hansen & S\u00f8nn"));
+    ASSERT_TRUE(child<QCheckBox>("cbBackgroundSearch")->isChecked());
+    const std::size_t from = sim_->frameCount();
+    QTest::mouseClick(child<QPushButton>("btnSearchReports"), Qt::LeftButton);
+    const auto request = received("SEARCHREP", from);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->text.substr(20, 3), "B01");
+    ASSERT_TRUE(waitFor([&] { return sim_->searchProtocol().pendingBackground() == 1; }));
+
+    // The user looks at another page meanwhile; the question comes when the result does.
+    show("tsFolderView");
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w);
+                box && box->objectName() == "msgQuestion" && box->isVisible()) {
+                asked = box->text().contains("01");
+                box->button(QMessageBox::Yes)->click();
+            }
+        if (auto* box = app_->form().findChild<QMessageBox*>("msgQuestion"); box && box->isVisible()) {
+            asked = box->text().contains("01");
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answer.start(20);
+    EXPECT_EQ(sim_->deliverBackgroundSearches(), 1u);
+    auto* grid = child<ui::ReportGridControl>("sgReportsSearch");
+    ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 1; }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "FIN customer-ledger-2024");
+    EXPECT_EQ(currentPage(), "tsSearch");
+}
