@@ -10,11 +10,9 @@
 #include "search/FavoritesAnswer.h"
 #include "search/SearchAnswer.h"
 
-namespace {
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-} // namespace
+#include "FuzzChecks.h"
+
+using rr::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rr;
