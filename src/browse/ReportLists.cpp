@@ -1,4 +1,5 @@
 #include "browse/ReportLists.h"
+#include "browse/RowRequest.h"
 
 #include "browse/BrowseRequests.h"
 #include "browse/ReportListAnswer.h"
@@ -154,37 +155,25 @@ void ReportLists::sgReportsClick(ListPage page, int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > table.rowCount()) return;
     const ReportRow& r = table.row(static_cast<std::size_t>(row - 1));
     const bool converted = r.converted == "Y";
-    ReportRequest req;
+    OpenMode mode = OpenMode::Viewer;
     switch (column) {
     case ReportTable::ColPdf:
-        req.mode = OpenMode::Pdf;
+        mode = OpenMode::Pdf;
         break;
     case ReportTable::ColSpreadsheet:
         if (!converted) return; // the empty icon cell of a report without a spreadsheet version
-        req.mode = OpenMode::Spreadsheet;
+        mode = OpenMode::Spreadsheet;
         break;
     case ReportTable::ColViewer:
     case ReportTable::ColName:
-        req.mode = OpenMode::Viewer;
+        mode = OpenMode::Viewer;
         break;
     default:
         return;
     }
-    req.iconClicked = req.mode != OpenMode::Viewer;
+    ReportRequest req = rowRequest(r, mode, row);
     req.page = std::string(pageName(page));
     req.viewCode = std::string(viewCode(page));
-    req.row = row;
-    req.reportNr = r.reportNr;
-    req.orderNr = r.orderNr;
-    req.reportName = r.name;
-    req.published = r.published;
-    req.publishedUnix = r.publishedUnix;
-    req.converted = converted;
-    req.pageCount = r.pageCount;
-    std::string digits = r.pageCount;
-    std::erase(digits, '.');
-    std::erase(digits, ',');
-    req.listedPageCount = toIntOr(digits, 0);
     const FolderSelection& s = selections_[pageIndex(page)];
     req.folderLabel = s.leafText;
     req.taskName = getTaskName(s.leafText);

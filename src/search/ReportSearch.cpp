@@ -1,6 +1,7 @@
 #include "search/ReportSearch.h"
 
 #include "browse/ReportLists.h"
+#include "browse/RowRequest.h"
 #include "browse/Session.h"
 #include "common/DateTime.h"
 #include "common/Text.h"
@@ -224,38 +225,27 @@ void ReportSearch::sgReportsSearchClick(int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > table_.rowCount()) return;
     const browse::ReportRow& r = table_.row(static_cast<std::size_t>(row - 1));
     const bool converted = r.converted == "Y";
-    browse::ReportRequest req;
+    browse::OpenMode mode = browse::OpenMode::Viewer;
     switch (column) {
     case browse::ReportTable::ColPdf:
-        req.mode = browse::OpenMode::Pdf;
+        mode = browse::OpenMode::Pdf;
         break;
     case browse::ReportTable::ColSpreadsheet:
         if (!converted) return;
-        req.mode = browse::OpenMode::Spreadsheet; // without the wait overlay here
+        mode = browse::OpenMode::Spreadsheet; // without the wait overlay here
         break;
     case browse::ReportTable::ColViewer:
     case browse::ReportTable::SrchFolder:
     case browse::ReportTable::SrchReport:
-        req.mode = browse::OpenMode::Viewer;
+        mode = browse::OpenMode::Viewer;
         break;
     default:
         return;
     }
-    req.iconClicked = req.mode != browse::OpenMode::Viewer;
+    browse::ReportRequest req = browse::rowRequest(r, mode, row);
     req.page = "tsSearch";
     req.viewCode = "SR";
-    req.row = row;
     req.reportNr = "0";
-    req.orderNr = r.orderNr;
-    req.reportName = r.name;
-    req.published = r.published;
-    req.publishedUnix = r.publishedUnix;
-    req.converted = converted;
-    req.pageCount = r.pageCount;
-    std::string digits = r.pageCount;
-    std::erase(digits, '.');
-    std::erase(digits, ',');
-    req.listedPageCount = toIntOr(digits, 0);
     // The report-name label: the company in use, a blank, the folder id and the report name.
     req.company = session_.usedCompany();
     req.folderLabel = trim(req.company) + " " +

@@ -1,0 +1,12 @@
+// The request to open one row of a report grid (a report list or the search grid): what every grid
+// fills the same way from the row. The grid adds its page, view code and folder label.
+#pragma once
+
+#include "browse/ReportOpener.h"
+#include "browse/ReportTable.h"
+
+namespace rr::browse {
+
+ReportRequest rowRequest(const ReportRow& r, OpenMode mode, int row);
+
+} // namespace rr::browse
