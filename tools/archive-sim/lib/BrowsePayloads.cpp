@@ -7,16 +7,6 @@ namespace rr::sim {
 
 namespace {
 
-std::string head(std::string_view sub) {
-    return ServerPayloads::word("RIRORIDI") + padBytes(sub, 10);
-}
-
-// A text field with its 2-digit length, cut to 99 bytes.
-std::string counted(std::string_view utf8) {
-    const std::string t = cutBytes(utf8ToCp1252(utf8), 99);
-    return zeroFill(t.size(), 2) + t;
-}
-
 // Splits records into chunks: each gets a header from makeHeader(first?, count) and as many
 // records as fit.
 template <typename Header>
@@ -35,7 +25,7 @@ std::vector<std::string> chunked(std::string_view sub, const std::vector<std::st
     }
     std::vector<std::string> out;
     for (std::size_t b = 0; b < batches.size(); ++b) {
-        std::string t = head(sub) + makeHeader(b, batches.size(), batches[b].size());
+        std::string t = ServerPayloads::answerHead(sub) + makeHeader(b, batches.size(), batches[b].size());
         for (std::size_t i : batches[b])
             t += records[i];
         out.push_back(std::move(t));
@@ -80,9 +70,9 @@ std::vector<std::string> BrowsePayloads::folderAnswer(char view,
         const SimFolder& f = *e.folder;
         std::string r = zeroFill(static_cast<std::uint64_t>(f.nr), 5);
         if (view == 'D') r += padBytes(e.date, 10);
-        r += counted(f.group);
+        r += ServerPayloads::countedText(f.group);
         r += padBytes(cutBytes(utf8ToCp1252(f.id), 6), 6);
-        r += counted(f.name);
+        r += ServerPayloads::countedText(f.name);
         r += zeroFill(static_cast<std::uint64_t>(std::min<std::int64_t>(e.reports, 99999)), 5);
         r += padBytes(f.company, 3);
         r += f.orientation.empty() ? "P" : f.orientation.substr(0, 1);
@@ -94,7 +84,7 @@ std::vector<std::string> BrowsePayloads::folderAnswer(char view,
             return std::string(b + 1 == batches ? "E" : "N") + zeroFill(n, 3);
         });
     // One chunk only: the "S" carries everything and an empty "E" ends the answer.
-    if (out.size() == 1) out.push_back(head("GETFOLDERS") + "E000");
+    if (out.size() == 1) out.push_back(ServerPayloads::answerHead("GETFOLDERS") + "E000");
     return out;
 }
 
@@ -105,7 +95,7 @@ std::vector<std::string> BrowsePayloads::reportListAnswer(const std::vector<SimR
     records.reserve(reports.size());
     for (const SimReport& rep : reports) {
         std::string r = padBytes(rep.reportNr, 10) + padBytes(rep.orderNr, 10);
-        r += counted(rep.name);
+        r += ServerPayloads::countedText(rep.name);
         r += zeroFill(static_cast<std::uint64_t>(rep.published < 0 ? 0 : rep.published), 10);
         r += rep.converted ? "Y" : "N";
         r += zeroFill(static_cast<std::uint64_t>(rep.pages < 0 ? 0 : rep.pages), 6);
@@ -116,11 +106,11 @@ std::vector<std::string> BrowsePayloads::reportListAnswer(const std::vector<SimR
             return b == 0 ? "S" + zeroFill(n, 3) + std::string(5, ' ') : "N" + zeroFill(n, 3);
         });
     const auto count = [](std::int64_t v) { return zeroFill(static_cast<std::uint64_t>(v < 0 ? 0 : v), 10); };
-    out.push_back(head("GETREPLIST") + "I" + zeroFill(static_cast<std::uint64_t>(info.availablePeriod), 3) +
-                  info.availableUnit + zeroFill(static_cast<std::uint64_t>(info.shownPeriod), 3) +
-                  info.shownUnit + zeroFill(static_cast<std::uint64_t>(info.archivedPeriod), 3) +
-                  info.archivedUnit + count(info.availableCount) + count(info.shownCount) +
-                  count(info.archivedCount));
+    out.push_back(ServerPayloads::answerHead("GETREPLIST") + "I" +
+                  zeroFill(static_cast<std::uint64_t>(info.availablePeriod), 3) + info.availableUnit +
+                  zeroFill(static_cast<std::uint64_t>(info.shownPeriod), 3) + info.shownUnit +
+                  zeroFill(static_cast<std::uint64_t>(info.archivedPeriod), 3) + info.archivedUnit +
+                  count(info.availableCount) + count(info.shownCount) + count(info.archivedCount));
     return out;
 }
 

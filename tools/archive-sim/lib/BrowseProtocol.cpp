@@ -2,25 +2,14 @@
 
 #include "BrowsePayloads.h"
 #include "ServerPayloads.h"
+#include "SimRequestCheck.h"
 #include "WireText.h"
 
 namespace rr::sim {
 
 void BrowseProtocol::handle(SimConnection& c, const SimFrame& f) {
     const SimSession s = c.session();
-    // A field that moved is refused, not read shifted.
-    if (const std::size_t want = BrowsePayloads::requestLength(f.sub, f.text); want != f.text.size()) {
-        log_(c, "RIRORIDI " + f.sub + " of " + std::to_string(f.text.size()) + " characters, " +
-                    std::to_string(want) + " expected: refused");
-        c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength,
-                                                   "Request of " + std::to_string(f.text.size()) +
-                                                       " characters, " + std::to_string(want) + " expected"));
-        return;
-    }
-    if (s.user.empty()) {
-        log_(c, "RIRORIDI " + f.sub + " before a login not answered");
-        return;
-    }
+    if (!servableRequest(c, f, s, BrowsePayloads::requestLength(f.sub, f.text), log_)) return;
     if (f.sub == "GETFOLDERS")
         folders(c, f, s);
     else

@@ -9,15 +9,6 @@ namespace rr::sim {
 
 namespace {
 
-std::string head(std::string_view sub) {
-    return ServerPayloads::word("RIRORIDI") + padBytes(sub, 10);
-}
-
-std::string counted(std::string_view utf8) {
-    const std::string t = cutBytes(utf8ToCp1252(utf8), 99);
-    return zeroFill(t.size(), 2) + t;
-}
-
 std::string text(std::string_view t, std::size_t pos, std::size_t len) {
     return unpadded(fieldAt(t, pos, len));
 }
@@ -73,11 +64,11 @@ std::vector<std::string> SearchPayloads::searchAnswer(std::string_view idField,
         const SimReport& rep = *h.report;
         const SimFolder& f = *h.folder;
         std::string r = padBytes(rep.orderNr, 10);
-        r += counted(f.name);
+        r += ServerPayloads::countedText(f.name);
         r += padBytes(cutBytes(utf8ToCp1252(f.id), 6), 6);
-        r += counted(rep.name);
-        r += counted(rep.description);
-        r += counted(rep.section);
+        r += ServerPayloads::countedText(rep.name);
+        r += ServerPayloads::countedText(rep.description);
+        r += ServerPayloads::countedText(rep.section);
         r += zeroFill(static_cast<std::uint64_t>(rep.published < 0 ? 0 : rep.published), 10);
         r += rep.converted ? "Y" : "N";
         r += zeroFill(static_cast<std::uint64_t>(rep.pages < 0 ? 0 : rep.pages), 6);
@@ -91,7 +82,11 @@ std::vector<std::string> SearchPayloads::searchAnswer(std::string_view idField,
     for (std::size_t b = 0; b < parts.size(); ++b) {
         const bool first = b == 0;
         const bool last = b + 1 == parts.size();
-        std::string t = head("SEARCHREP") + (first ? "S" : last ? "E" : "N") + zeroFill(parts[b].size(), 3);
+        std::string t = ServerPayloads::answerHead("SEARCHREP") +
+                        (first  ? "S"
+                         : last ? "E"
+                                : "N") +
+                        zeroFill(parts[b].size(), 3);
         if (first) t += padBytes(idField, 10) + std::string(5, ' ');
         for (const std::string& r : parts[b])
             t += r;
@@ -107,14 +102,15 @@ std::vector<std::string> SearchPayloads::favoritesAnswer(const std::vector<const
     for (const SimFolder* f : folders) {
         std::string r = zeroFill(static_cast<std::uint64_t>(f->nr), 5);
         r += padBytes(cutBytes(utf8ToCp1252(f->id), 6), 6);
-        r += counted(f->name);
+        r += ServerPayloads::countedText(f->name);
         r += f->orientation.empty() ? "P" : f->orientation.substr(0, 1);
         records.push_back(std::move(r));
     }
     const auto parts = batches(records, chunkRecords);
     std::vector<std::string> out;
     for (std::size_t b = 0; b < parts.size(); ++b) {
-        std::string t = head("GETFAVLST") + (b == 0 ? "S" : "N") + zeroFill(parts[b].size(), 3);
+        std::string t =
+            ServerPayloads::answerHead("GETFAVLST") + (b == 0 ? "S" : "N") + zeroFill(parts[b].size(), 3);
         if (b == 0) t += std::string(5, ' ');
         for (const std::string& r : parts[b])
             t += r;

@@ -6,6 +6,7 @@
 
 #include "SearchPayloads.h"
 #include "ServerPayloads.h"
+#include "SimRequestCheck.h"
 #include "WireText.h"
 
 namespace rr::sim {
@@ -62,18 +63,7 @@ void SearchProtocol::handle(SimConnection& c, const SimFrame& f) {
                              : f.sub == "GETFAVLST" ? SearchPayloads::kFavoritesLength
                              : f.sub == "SETFAV"    ? SearchPayloads::kAddLength
                                                     : SearchPayloads::kDeleteLength;
-    if (f.text.size() != want) {
-        log_(c, "RIRORIDI " + f.sub + " of " + std::to_string(f.text.size()) + " characters, " +
-                    std::to_string(want) + " expected: refused");
-        c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength,
-                                                   "Request of " + std::to_string(f.text.size()) +
-                                                       " characters, " + std::to_string(want) + " expected"));
-        return;
-    }
-    if (s.user.empty()) {
-        log_(c, "RIRORIDI " + f.sub + " before a login not answered");
-        return;
-    }
+    if (!servableRequest(c, f, s, want, log_)) return;
     if (f.sub == "SEARCHREP") {
         search(c, f, s);
         return;

@@ -8,6 +8,15 @@ std::string ServerPayloads::word(std::string_view w) {
     return padBytes(w, 10);
 }
 
+std::string ServerPayloads::answerHead(std::string_view sub) {
+    return word("RIRORIDI") + padBytes(sub, 10);
+}
+
+std::string ServerPayloads::countedText(std::string_view utf8) {
+    const std::string t = cutBytes(utf8ToCp1252(utf8), 99);
+    return zeroFill(t.size(), 2) + t;
+}
+
 std::string ServerPayloads::initcOk() {
     return word("INITC");
 }

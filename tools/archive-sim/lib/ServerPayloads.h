@@ -49,7 +49,11 @@ struct ClientGreeting {
 class ServerPayloads {
 public:
     static std::string word(std::string_view w); // padded to 10
-    static std::string initcOk();                // "INITC     "
+    // "RIRORIDI  " and the answer's sub-word padded to 10.
+    static std::string answerHead(std::string_view sub);
+    // A text field with its 2-digit length: the text in Windows-1252, cut to 99 bytes.
+    static std::string countedText(std::string_view utf8);
+    static std::string initcOk(); // "INITC     "
     // "SETCKEY   " + key masked with the key-transport mask (which wraps).
     static std::string setCkey(std::string_view key, std::string_view mask);
     static std::string setNewCkey(std::string_view key); // "SETNEWCKEY" + plain key
