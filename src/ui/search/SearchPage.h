@@ -13,7 +13,6 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
-
 namespace rr::ui {
 
 class ReportGridControl;
