@@ -25,4 +25,13 @@ std::int64_t ChunkCursor::number(std::size_t n) {
     return toInt(f);
 }
 
+ChunkCursor::ListHead ChunkCursor::listHead() {
+    ListHead h;
+    h.flag = take(1)[0];
+    h.start = h.flag == 'S';
+    h.announced = static_cast<std::size_t>(number(3));
+    if (h.start) skip(5);
+    return h;
+}
+
 } // namespace rr::browse

@@ -20,6 +20,15 @@ public:
     std::int64_t number(std::size_t n);
     void skip(std::size_t n) { (void)take(n); }
 
+    // The head of a list chunk: the flag (1; "S" on the first chunk), the record count (3) and, on
+    // the first chunk, 5 bytes that are not read.
+    struct ListHead {
+        char flag = 0;
+        bool start = false;
+        std::size_t announced = 0;
+    };
+    ListHead listHead();
+
     std::size_t position() const { return pos_; } // 0-based: bytes read so far
     std::size_t remaining() const { return text_.size() - pos_; }
 

@@ -14,10 +14,10 @@ ReportListAnswer::Chunk ReportListAnswer::readReports(std::string_view data, Rep
     Chunk chunk;
     ChunkCursor c(data);
     try {
-        chunk.flag = c.take(1)[0];
-        chunk.start = chunk.flag == 'S';
-        chunk.announced = static_cast<std::size_t>(c.number(3));
-        if (chunk.start) c.skip(5);
+        const auto head = c.listHead();
+        chunk.flag = head.flag;
+        chunk.start = head.start;
+        chunk.announced = head.announced;
         for (std::size_t i = 0; i < chunk.announced; ++i) {
             // report number (10), order number (10), name length (2), name, publication time (10
             // digits, seconds since 1970), converted flag (1), page count (6).

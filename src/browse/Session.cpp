@@ -21,18 +21,6 @@ bool isTwelveCharacters(std::string_view token) {
     return utf8Length(token) == 12;
 }
 
-// The first n UTF-8 characters of a text.
-std::string firstCharacters(std::string_view text, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t count = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == n) break;
-            ++count;
-        }
-    }
-    return std::string(text.substr(0, i));
-}
-
 NullSessionView& nullView() {
     static NullSessionView v;
     return v;

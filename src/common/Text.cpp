@@ -21,6 +21,17 @@ std::size_t utf8Length(std::string_view text) {
     return n;
 }
 
+std::string firstCharacters(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n) break;
+            ++count;
+        }
+    }
+    return std::string(text.substr(0, i));
+}
+
 std::string_view trimView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)

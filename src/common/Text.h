@@ -23,6 +23,8 @@ std::string padText(std::string_view text, int width, bool alignRight = false);
 
 // Number of UTF-8 characters (lead bytes) of a text.
 std::size_t utf8Length(std::string_view text);
+// The first n UTF-8 characters of a text.
+std::string firstCharacters(std::string_view text, std::size_t n);
 
 // Removes leading and trailing blanks and control characters (bytes <= 0x20).
 std::string_view trimView(std::string_view text);

@@ -13,10 +13,10 @@ FavoritesAnswer::Chunk FavoritesAnswer::read(std::string_view data) {
     Chunk chunk;
     browse::ChunkCursor c(data);
     try {
-        chunk.flag = c.take(1)[0];
-        chunk.start = chunk.flag == 'S';
-        chunk.announced = static_cast<std::size_t>(c.number(3));
-        if (chunk.start) c.skip(5);
+        const auto head = c.listHead();
+        chunk.flag = head.flag;
+        chunk.start = head.start;
+        chunk.announced = head.announced;
         for (std::size_t i = 0; i < chunk.announced; ++i) {
             FavoriteRow r;
             // The number goes back to the server in its requests: it must be one.

@@ -96,15 +96,4 @@ std::string validUtf8(std::string_view text) {
     return out;
 }
 
-std::string firstCharacters(std::string_view text, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t count = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == n) break;
-            ++count;
-        }
-    }
-    return std::string(text.substr(0, i));
-}
-
 } // namespace rr::sheet

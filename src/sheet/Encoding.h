@@ -17,7 +17,5 @@ std::string utf8ToLatin1(std::string_view text);
 // Valid UTF-8 sequences stay; every other byte is read as ISO-8859-1. Control characters other
 // than tab are dropped (no workbook format can hold them).
 std::string validUtf8(std::string_view text);
-// The first n UTF-8 characters.
-std::string firstCharacters(std::string_view text, std::size_t n);
 
 } // namespace rr::sheet

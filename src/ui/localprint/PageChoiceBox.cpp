@@ -138,6 +138,19 @@ void PageChoiceBox::setRange(const localprint::PageSelection& s) {
     edtToPage->setText(QString::fromStdString(s.toText));
 }
 
+std::vector<int> PageChoiceBox::choose(int pageCount, localprint::PageSelection& selection, QString& error) {
+    selection = this->selection(pageCount);
+    std::vector<int> chosen;
+    try {
+        chosen = selection.resolve();
+    } catch (const localprint::NotANumber& e) {
+        error = QString::fromStdString(e.what());
+        return {};
+    }
+    setRange(selection);
+    return chosen;
+}
+
 bool PageChoiceBox::withBackground() const {
     return rbWithBackground->isChecked();
 }

@@ -3,7 +3,9 @@
 // list also ","); typing in a field chooses its mode.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "localprint/PageSelection.h"
 
@@ -22,6 +24,9 @@ public:
     localprint::PageSelection selection(int pageCount) const;
     // The range fields as a run corrected them.
     void setRange(const localprint::PageSelection& selection);
+    // The pages the fields choose, in order; the range fields show the corrected range afterwards.
+    // A field without a number leaves `error` set and chooses nothing.
+    std::vector<int> choose(int pageCount, localprint::PageSelection& selection, QString& error);
     bool withBackground() const;
 
     QRadioButton* rbRange = nullptr;

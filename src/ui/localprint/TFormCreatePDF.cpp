@@ -94,15 +94,13 @@ void TFormCreatePDF::btnPDFFileClick() {
 
 void TFormCreatePDF::btnCreatePDFClick() {
     if (running() || report_.store == nullptr) return;
-    localprint::PageSelection selection = pages->selection(report_.pageCount);
-    std::vector<int> chosen;
-    try {
-        chosen = selection.resolve();
-    } catch (const localprint::NotANumber& e) {
-        showMessage(QString::fromStdString(e.what()));
+    localprint::PageSelection selection;
+    QString notANumber;
+    const std::vector<int> chosen = pages->choose(report_.pageCount, selection, notANumber);
+    if (!notANumber.isEmpty()) {
+        showMessage(notANumber);
         return;
     }
-    pages->setRange(selection);
     listMode_ = selection.listMode;
     if (listMode_ && chosen.empty()) return; // a list that names no page of the report
 

@@ -68,15 +68,13 @@ void TFormPrintLocal::prepare(const localprint::LocalPrinting::ViewedReport& rep
 
 void TFormPrintLocal::btnPrintClick() {
     if (printRunning_ || report_.store == nullptr) return;
-    localprint::PageSelection selection = pages->selection(report_.pageCount);
-    std::vector<int> chosen;
-    try {
-        chosen = selection.resolve();
-    } catch (const localprint::NotANumber& e) {
-        showMessage(QString::fromStdString(e.what()));
+    localprint::PageSelection selection;
+    QString notANumber;
+    const std::vector<int> chosen = pages->choose(report_.pageCount, selection, notANumber);
+    if (!notANumber.isEmpty()) {
+        showMessage(notANumber);
         return;
     }
-    pages->setRange(selection);
     // No page chosen: nothing to print, no printer document.
     if (chosen.empty()) return;
 

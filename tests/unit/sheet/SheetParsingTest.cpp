@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Files.h"
+#include "common/Text.h"
 #include "sheet/ColumnDefinitions.h"
 #include "sheet/ConvertedAnswer.h"
 #include "sheet/ConvertedFile.h"
