@@ -14,17 +14,15 @@
 
 #include "localprint/CachedReportPdf.h"
 
+#include "BenchFolder.h"
+
 namespace {
 
 constexpr int kPages = 2000;
 constexpr int kLines = 60;
 
 std::filesystem::path benchFolder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("rr-bench-pdf-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const std::filesystem::path dir = rr::bench::benchFolder("pdf");
     return dir;
 }
 

@@ -19,16 +19,14 @@
 #include "print/qt/FilePrinterBackend.h"
 #include "print/qt/QtPictureSource.h"
 
+#include "BenchFolder.h"
+
 namespace {
 
 constexpr int kPages = 1000;
 
 std::filesystem::path benchFolder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("rr-bench-print-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const std::filesystem::path dir = rr::bench::benchFolder("print");
     return dir;
 }
 
