@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace rr::test {
 
 // The bytes as a gzip file.
@@ -27,25 +29,6 @@ inline std::string gzipBytes(const std::string& plain) {
     if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
     return out;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string t = (std::filesystem::temp_directory_path() / "rr-viewer-XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) std::abort();
-        path_ = t;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
