@@ -62,6 +62,8 @@ CommandLineOptions CommandLine::parse(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--help") {
             o.help = true;
+        } else if (a == "--status") {
+            o.status = true;
         } else if (a == "--server" || a.rfind("--server=", 0) == 0) {
             std::string value;
             if (a == "--server") {
@@ -126,7 +128,8 @@ bool CommandLine::writeVersionFile(const std::filesystem::path& versionFile) {
 std::string CommandLine::helpText(std::string_view programName) {
     std::string p(programName);
     return "Usage: " + p +
-           " [first argument] [--headless] [--server HOST:PORT] [--print-to DIR] [--login USER] [--help]\n"
+           " [first argument] [--headless] [--server HOST:PORT] [--print-to DIR] [--login USER] [--status] "
+           "[--help]\n"
            "\n"
            "First argument (one of):\n"
            "  -v, /v          write " +
@@ -145,6 +148,8 @@ std::string CommandLine::helpText(std::string_view programName) {
            "  --login USER        log in once as USER; the password is asked for on the terminal\n"
            "                      (or read as one line from standard input); the token keeps the\n"
            "                      login from then on\n"
+           "  --status            show the state a running print agent keeps (server, user, jobs,\n"
+           "                      last error) and end\n"
            "  --help              show this text and end\n";
 }
 

@@ -29,6 +29,7 @@ struct CommandLineOptions {
 
     bool headless = false;               // --headless
     bool help = false;                   // --help
+    bool status = false;                 // --status: the print agent's state, then end
     std::optional<ServerAddress> server; // --server HOST:PORT
     std::filesystem::path printTo;       // --print-to DIR: print jobs become files in DIR
     std::string loginUser;               // --login USER: log in once with a password asked for

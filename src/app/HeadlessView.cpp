@@ -9,7 +9,7 @@ void HeadlessView::setUserInfo(std::string_view text) {
 }
 
 void HeadlessView::setErrorMessage(std::string_view text) {
-    if (!text.empty()) say("login error: " + std::string(text));
+    if (!text.empty()) say("login error: " + std::string(text), LinePriority::Error);
 }
 
 void HeadlessView::showLoginWindow() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/StatusPrinter.h"
 #include "browse/SessionView.h"
 #include "core/ClientView.h"
 
@@ -12,14 +13,15 @@ namespace rr::app {
 
 class HeadlessView final : public core::ClientView, public browse::SessionView {
 public:
-    explicit HeadlessView(std::function<void(std::string_view)> line) : line_(std::move(line)) {}
+    using LineSink = std::function<void(std::string_view, LinePriority)>;
+    explicit HeadlessView(LineSink line) : line_(std::move(line)) {}
 
     // core::ClientView
     void setConnectionLamp(Color) override {}
     void setTrafficLamp(Color) override {}
     void setVersionPanel(std::string_view) override {}
     void statusLine(std::string_view line) override { say(line); }
-    void notice(std::string_view text) override { say(text); }
+    void notice(std::string_view text) override { say(text, LinePriority::Warning); }
     void closeForms() override {}
 
     // browse::SessionView
@@ -44,10 +46,10 @@ public:
     void relayout() override {}
 
 private:
-    void say(std::string_view s) {
-        if (line_) line_(s);
+    void say(std::string_view s, LinePriority priority = LinePriority::Info) {
+        if (line_) line_(s, priority);
     }
-    std::function<void(std::string_view)> line_;
+    LineSink line_;
     std::string caption_ = "riRoridi";
     std::string lastUser_;
     std::string lastHeader_;

@@ -108,6 +108,15 @@ struct IniText {
         return trimBlanks(s.substr(0, eq));
     }
 
+    std::vector<std::pair<std::string, std::string>> readAll(std::string_view section) {
+        std::vector<std::pair<std::string, std::string>> out;
+        if (Section* sec = find(section))
+            for (const auto& l : sec->lines)
+                if (const auto k = keyOf(l))
+                    out.emplace_back(std::string(*k), std::string(trimBlanks(l.substr(l.find('=') + 1))));
+        return out;
+    }
+
     std::optional<std::string> read(std::string_view section, std::string_view key) {
         Section* sec = find(section);
         if (!sec) return std::nullopt;
@@ -199,6 +208,13 @@ std::string IniSettings::readSetting(std::string_view key, int instance) {
     const auto bytes = readWhole(file_);
     if (!bytes) return {};
     return IniText::parse(*bytes).read(section, key).value_or(std::string());
+}
+
+std::vector<std::pair<std::string, std::string>> IniSettings::readSection(std::string_view section) {
+    FileLock lock(lockFile(), LOCK_SH);
+    const auto bytes = readWhole(file_);
+    if (!bytes) return {};
+    return IniText::parse(*bytes).readAll(section);
 }
 
 void IniSettings::writeSetting(std::string_view key, int instance, std::string_view value) {

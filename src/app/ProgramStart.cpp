@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AgentStatus.h"
 #include "app/InstanceCounter.h"
 #include "app/Paths.h"
 #include "common/Clock.h"
@@ -35,6 +36,7 @@ ProgramStart ProgramStart::prepare(const std::vector<std::string>& args, std::fi
     env.now = SystemClock::instance().now();
     env.countInstances = [counter] { return counter->count(); };
     env.wait = [](int ms) { waitMs(ms); };
+    p.agentStatusFile = AgentStatus::fileIn(paths.baseFolder);
     p.startup = std::make_unique<Startup>(env, *p.settings);
     p.outcome = p.startup->run();
     return p;
@@ -49,6 +51,16 @@ int ProgramStart::exitCodeBeforeRun() const {
     case Startup::Outcome::ShowHelp:
         std::fputs(CommandLine::helpText("riroridi").c_str(), stdout);
         return 0;
+    case Startup::Outcome::ShowStatus: {
+        const std::optional<std::string> text = AgentStatus::read(agentStatusFile);
+        if (!text) {
+            std::fprintf(stderr, "riroridi: no print agent has written its state (%s)\n",
+                         escapeControls(agentStatusFile.string()).c_str());
+            return 1;
+        }
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     case Startup::Outcome::BadArguments:
         for (const auto& e : startup->options().errors)
             std::fprintf(stderr, "riroridi: %s\n", escapeControls(e).c_str());

@@ -16,6 +16,7 @@ struct ProgramStart {
     Startup::Outcome outcome = Startup::Outcome::Run;
     std::unique_ptr<IniSettings> settings;
     std::unique_ptr<Startup> startup;
+    std::filesystem::path agentStatusFile; // what a running print agent keeps of its state
 
     // home empty: $HOME; programFile empty: the running executable.
     static ProgramStart prepare(const std::vector<std::string>& args, std::filesystem::path home = {},

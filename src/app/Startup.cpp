@@ -33,6 +33,7 @@ Startup::Outcome Startup::run() {
     options_ = CommandLine::parse(env_.args);
     paths_ = Paths::derive(env_.home, env_.programFile, env_.userName);
     if (options_.help) return Outcome::ShowHelp;
+    if (options_.status && options_.errors.empty()) return Outcome::ShowStatus;
     if (!options_.errors.empty()) return Outcome::BadArguments;
     if (options_.showVersion) {
         versionWritten_ = CommandLine::writeVersionFile(paths_.versionFile);

@@ -24,6 +24,7 @@ public:
         Run,              // go on: create timers, threads and windows
         VersionWritten,   // "-v" or "/v": the version file is written (or failed, see versionWritten)
         ShowHelp,         // --help
+        ShowStatus,       // --status
         BadArguments,     // a switch with a missing or bad value (options().errors)
         SelfUpdate,       // the freshly downloaded copy: hand over to the self-update takeover
         TooManyInstances, // a sixth instance: terminate at once

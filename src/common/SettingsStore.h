@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rr {
 
@@ -18,6 +20,8 @@ public:
     virtual void writeSetting(std::string_view key, int instance, std::string_view value) = 0;
     // Removes a key from "general" and the instance section (an old clear-text token, say).
     virtual void removeSetting(std::string_view key, int instance) = 0;
+    // Every key of a section of the operator's own ("printers"), in the order of the file.
+    virtual std::vector<std::pair<std::string, std::string>> readSection(std::string_view) { return {}; }
 };
 
 } // namespace rr

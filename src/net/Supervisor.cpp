@@ -199,6 +199,7 @@ void Supervisor::ztconnect() {
         if (main_) mainGeneration_ = gen;
     }
     if (main_) {
+        currentServer_ = target;
         say("connecting to " + target.host + ":" + std::to_string(target.port));
         settings_.writeSetting("serverIP", SettingsStore::kRunningCount, target.host);
     } else {

@@ -118,6 +118,8 @@ public:
     int connectAttempts() const { return connectAttempts_; }
     const HostPort& explicitServer() const { return explicitServer_; }
     const HostPort& requestServer() const { return requestServer_; }
+    // The server of the last connect attempt of the main connection.
+    const HostPort& currentServer() const { return currentServer_; }
     const std::vector<HostPort>& serverList() const { return config_.serverList; }
     // A new server list (the tests' simulators; the list keeps its size and the entry in use).
     void replaceServerList(std::vector<HostPort> list) { config_.serverList = std::move(list); }
@@ -165,6 +167,7 @@ private:
     int connectAttempts_ = 0;
     HostPort explicitServer_;
     HostPort requestServer_;
+    HostPort currentServer_;
     bool terminating_ = false;
     std::array<OutSlot, kOutSlots> out_{};
 };

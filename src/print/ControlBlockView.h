@@ -15,6 +15,7 @@ struct ControlBlockView {
     std::string jobType;     // "ETK", "PCL"
     std::string kind;        // "label", "line printer", "graphical", "file"
     std::string printerName; // UTF-8
+    std::string queue;       // the queue of this machine it went to, once chosen
     int lines = 0;
     int attempts = 0; // failed attempts: errors and retried graphical failures
     std::string lastError;

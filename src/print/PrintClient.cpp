@@ -88,6 +88,9 @@ void PrintClient::onStart() {
     // Only the worker created last reads and prints, and a distributor never prints: so only the
     // single-printer worker is created.
     worker_ = std::make_unique<TPrintPCLThread>(std::move(wc), "singlePrinter", "(singlePrinter)");
+    PrinterMap map(ctx_.settings.readSection("printers"));
+    if (!map.empty()) ctx_.host.status("printer names mapped to queues by the settings section [printers]");
+    worker_->setPrinterMap(std::move(map));
     ctx_.host.status("print worker started, printers: " + backend_->description());
     if (threaded_)
         worker_->start();

@@ -25,6 +25,8 @@ public:
     // True when every name is a printer (an output folder takes any name): a name that is not in
     // printers() is then used as it stands.
     virtual bool acceptsAnyPrinter() const { return false; }
+    // False while the named printer is stopped or refuses jobs.
+    virtual bool ready(const std::string& /*printer*/) { return true; }
     // What the status line says about the backend ("CUPS on localhost", "files in /tmp/out").
     virtual std::string description() const = 0;
 };

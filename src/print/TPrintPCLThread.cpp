@@ -186,14 +186,26 @@ int TPrintPCLThread::DoPrint(int slot) {
 
 bool TPrintPCLThread::selectPrinter(const std::string& name) {
     RR_TRACE(kSource, "selectPrinter");
-    const std::string wanted = lowerTrimmed(name);
+    // The queues that may print this name: the operator's mapping, else the name itself and the
+    // last part of a UNC name. Names compare trimmed and without regard to case.
+    const PrinterMap::Choice choice = printerMap_.queuesFor(name);
     auto findIn = [&](const std::vector<std::string>& list) -> const std::string* {
-        for (const auto& p : list)
-            if (lowerTrimmed(p) == wanted) return &p;
+        for (const auto& wanted : choice.queues)
+            for (const auto& p : list)
+                if (lowerTrimmed(p) == lowerTrimmed(wanted)) return &p;
         return nullptr;
     };
+    auto choose = [&](const std::string& queue) {
+        currentPrinter_ = queue;
+        currentPrinterFor_ = lowerTrimmed(name);
+        // A queue that is stopped or refuses jobs gets a few seconds to come back before the job
+        // is handed to it (CUPS then holds the job until the queue runs again).
+        for (int step = 0; step < 10 && !ctx_.backend.ready(queue); ++step)
+            sleepMs(1000);
+        return true;
+    };
     try {
-        if (!currentPrinter_.empty() && lowerTrimmed(currentPrinter_) == wanted) {
+        if (!currentPrinter_.empty() && currentPrinterFor_ == lowerTrimmed(name)) {
             (void)ctx_.backend.printers();
             return true;
         }
@@ -214,14 +226,9 @@ bool TPrintPCLThread::selectPrinter(const std::string& name) {
             } catch (const std::exception&) {
             }
         }
-        if (const std::string* p = findIn(list)) {
-            currentPrinter_ = *p;
-            return true;
-        }
-        if (ctx_.backend.acceptsAnyPrinter() && !wanted.empty()) {
-            currentPrinter_ = trim(name);
-            return true;
-        }
+        if (const std::string* p = findIn(list)) return choose(*p);
+        if (ctx_.backend.acceptsAnyPrinter() && !choice.queues.front().empty())
+            return choose(choice.queues.front());
     }
     return false;
 }
@@ -235,12 +242,19 @@ void TPrintPCLThread::setError(int slot, const std::string& message) {
 
 void TPrintPCLThread::commonStart(int slot) {
     const std::string& name = working_.printerName;
-    if (currentPrinter_.empty() || lowerTrimmed(currentPrinter_) != lowerTrimmed(name)) {
+    if (currentPrinter_.empty() || currentPrinterFor_ != lowerTrimmed(name)) {
         if (!selectPrinter(name)) {
+            const PrinterMap::Choice choice = printerMap_.queuesFor(name);
+            // The report says what was looked for, so that the operator can map the name.
+            const std::string why = choice.mapped
+                                        ? "mapped to queue " + choice.queues.front() + ", which is missing"
+                                        : "no queue or mapping for this name";
             setError(slot, "printer " + name + " not available ");
-            throw PrintFailure("printer " + name + " not available");
+            throw PrintFailure("printer " + name + " not available: " + why);
         }
     }
+    queueOfSlot_[static_cast<std::size_t>(slot)] = {jobs_.blocks()[slot].orderNumber, currentPrinter_};
+    notifyChanged(); // the job panel and the agent show the queue the job goes to
 }
 
 void TPrintPCLThread::traceReport(const std::string& trace) {
@@ -443,6 +457,8 @@ std::vector<ControlBlockView> TPrintPCLThread::snapshot() const {
             v.orderText = b.header->orderText;
             v.printerName = convertCharset(b.header->printerName, "WIN");
         }
+        if (const auto& [order, queue] = queueOfSlot_[static_cast<std::size_t>(i)]; order == b.orderNumber)
+            v.queue = queue;
         v.lines = b.lineCount;
         v.attempts = b.errorCount + b.retryCount;
         v.lastError = b.lastError;

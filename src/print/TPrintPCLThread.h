@@ -5,6 +5,7 @@
 // prints; a worker that finds another one registered as active ends.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/Clock.h"
@@ -24,6 +26,7 @@
 #include "print/PictureSource.h"
 #include "print/PrintJobs.h"
 #include "print/PrinterBackend.h"
+#include "print/PrinterMap.h"
 #include "print/SharedPrinter.h"
 
 namespace rr::print {
@@ -85,6 +88,8 @@ public:
     PrintJobs& jobs() { return jobs_; }
     std::vector<ControlBlockView> snapshot() const;
     const std::string& currentPrinter() const { return currentPrinter_; }
+    // The operator's map of the server's printer names to this machine's queues (before start()).
+    void setPrinterMap(PrinterMap map) { printerMap_ = std::move(map); }
     std::uint64_t id() const { return id_; }
     // Lines waiting for a free slot of the outgoing-message table.
     std::size_t outboxSize() const { return outbox_.size(); }
@@ -115,6 +120,10 @@ private:
     ImageCache images_;
     TextPosition lastTextPosition_;
     std::string currentPrinter_;
+    std::string currentPrinterFor_; // the server's name that currentPrinter_ was chosen for
+    PrinterMap printerMap_;
+    // The queue each slot's job was sent to, with the job's order number.
+    std::array<std::pair<std::int64_t, std::string>, TPrintPCLControlBlock::kBlocks + 1> queueOfSlot_{};
     std::deque<std::string> outbox_;
     std::vector<ControlBlockView> lastSnapshot_;
     std::atomic<bool> running_{false};

@@ -126,6 +126,24 @@ std::vector<std::string> CupsPrinterBackend::printers() {
     return names;
 }
 
+bool CupsPrinterBackend::ready(const std::string& printer) {
+    try {
+        Http http = connect(server_);
+        cups_dest_t* dest = cupsGetNamedDest(http ? http.get() : CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+        if (!dest) return false;
+        // IPP printer-state 5 is "stopped"; a queue that does not accept jobs refuses them.
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const bool ok =
+            !(state && std::string_view(state) == "5") &&
+            !(accepting && (std::string_view(accepting) == "false" || std::string_view(accepting) == "0"));
+        cupsFreeDests(1, dest);
+        return ok;
+    } catch (const PrintFailure&) {
+        return false;
+    }
+}
+
 void CupsPrinterBackend::sendJob(const std::string& printer, const std::string& title, const char* format,
                                  std::string_view bytes,
                                  const std::vector<std::pair<std::string, std::string>>& options) const {

@@ -17,6 +17,7 @@ public:
     CupsPrinterBackend(std::string server, std::filesystem::path tempFolder);
 
     std::vector<std::string> printers() override;
+    bool ready(const std::string& printer) override;
     std::unique_ptr<RawDocument> beginRaw(const std::string& printer, const std::string& title) override;
     std::unique_ptr<GraphicalDocument> beginPages(const std::string& printer, const std::string& title,
                                                   bool landscape) override;

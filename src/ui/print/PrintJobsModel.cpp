@@ -37,7 +37,9 @@ QVariant PrintJobsModel::data(const QModelIndex& index, int role) const {
         return QString::fromUtf8(print::stateWord(b.state).data(),
                                  static_cast<qsizetype>(print::stateWord(b.state).size()));
     case Printer:
-        return QString::fromStdString(b.printerName);
+        // The server's name, and the queue of this machine it went to when that is another name.
+        if (b.queue.empty() || b.queue == b.printerName) return QString::fromStdString(b.printerName);
+        return QString::fromStdString(b.printerName + " \u2192 " + b.queue);
     case Lines:
         return b.lines;
     case Attempts:

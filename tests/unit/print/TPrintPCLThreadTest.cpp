@@ -176,17 +176,20 @@ TEST_F(WorkerTest, MissingPrinterForAGraphicalJobIsRetriedThreeTimesWithoutARepo
     ASSERT_EQ(errs.size(), 1u);
     ASSERT_EQ(errs[0].size(), 220u); // the error text padded with blanks to 200
     EXPECT_EQ(errs[0].substr(0, errs[0].find_last_not_of(' ') + 1),
-              "PRINTERR  0000000500(PGR) cannot print on NOWHERE (printer NOWHERE not available)");
-    EXPECT_EQ(errs[0], printErrorReport("0000000500",
-                                        "(PGR) cannot print on NOWHERE (printer NOWHERE not available)"));
-    EXPECT_EQ(outStarting("WRITELOGX WN     (PGR) cannot print on NOWHERE (printer NOWHERE not available) "
+              "PRINTERR  0000000500(PGR) cannot print on NOWHERE (printer NOWHERE not available: no queue or "
+              "mapping for this name)");
+    EXPECT_EQ(errs[0], printErrorReport("0000000500", "(PGR) cannot print on NOWHERE (printer NOWHERE not "
+                                                      "available: no queue or mapping for this name)"));
+    EXPECT_EQ(outStarting("WRITELOGX WN     (PGR) cannot print on NOWHERE (printer NOWHERE not available: no "
+                          "queue or mapping for this name) "
                           "0000000500-0000000009")
                   .size(),
               1u);
     EXPECT_EQ(outStarting("WRITELOGX WN    --- trace start ----").size(), 1u);
     EXPECT_EQ(w.jobs().blocks()[slot].state, ztpsError);
     EXPECT_EQ(w.jobs().blocks()[slot].errorCount, 1);
-    EXPECT_EQ(w.jobs().blocks()[slot].lastError, "printer NOWHERE not available");
+    EXPECT_EQ(w.jobs().blocks()[slot].lastError,
+              "printer NOWHERE not available: no queue or mapping for this name");
     const std::string log = rr::test::AppTempHome::readFile(home.path() / "threadError.log");
     EXPECT_NE(log.find("printthread exception printGraphical: printer NOWHERE not available"),
               std::string::npos);
@@ -319,5 +322,68 @@ TEST_F(WorkerTest, TheThreadRunsTheLoopUntilStopped) {
     EXPECT_EQ(lines, std::vector<std::string>{"PRTPCLOK  20000000003"});
 }
 
+TEST_F(WorkerTest, ServerPrinterNamesReachTheMappedQueue) {
+    // Mapped exactly (without regard to case), by a pattern, by the last part of a UNC name, and
+    // not at all: the report names what was looked for.
+    backend.names = {"lager_etikett", "kontor_a4", "Lager-A4"};
+    worker().setPrinterMap(
+        PrinterMap({{"\\\\PRTSRV01\\Lager-Etikett", "lager_etikett"}, {"Kontor*", "kontor_a4"}}));
+    const struct {
+        std::uint64_t order;
+        const char* printer;
+        const char* queue; // nullptr: not printed
+    } cases[] = {
+        {11, "\\\\prtsrv01\\LAGER-ETIKETT", "lager_etikett"},
+        {12, "Kontor 2. etasje", "kontor_a4"},
+        {13, "\\\\PRTSRV02\\lager-a4", "Lager-A4"},
+        {14, "HP LaserJet 4 (Lager)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        backend.raws.clear();
+        out.clear();
+        push(sim::labelMessage(sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, c.order, c.printer, 1, "",
+                                                "", "", "^XA^XZ"}));
+        worker().runOnce();
+        if (c.queue) {
+            ASSERT_EQ(backend.raws.size(), 1u);
+            EXPECT_EQ(backend.raws[0].printer, c.queue);
+        } else {
+            EXPECT_TRUE(backend.raws.empty());
+            const auto snap = worker().snapshot();
+            ASSERT_EQ(snap.size(), 1u);
+            EXPECT_TRUE(snap[0].queue.empty());
+            EXPECT_EQ(snap[0].lastError, std::string("printer ") + c.printer +
+                                             " not available: no queue or mapping for this name");
+        }
+    }
+}
+
+TEST(PrinterMap, NamesPatternsAndUncParts) {
+    const PrinterMap map(
+        {{"Lager*", "lager_a4"}, {"lager etikett", "zebra1"}, {" ", "ignored"}, {"Kontor", ""}});
+    const struct {
+        const char* name;
+        std::vector<std::string> queues;
+        bool mapped;
+    } cases[] = {
+        {"LAGER ETIKETT", {"zebra1"}, true}, // an exact key wins over an earlier pattern
+        {"lager 2", {"lager_a4"}, true},
+        {"Kontor", {"Kontor"}, false}, // a key without a queue maps nothing
+        {"\\\\srv\\Laser 3", {"\\\\srv\\Laser 3", "Laser 3"}, false},
+        {"\\\\srv\\", {"\\\\srv\\"}, false},
+        {"  plain  ", {"plain"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto choice = map.queuesFor(c.name);
+        EXPECT_EQ(choice.queues, c.queues);
+        EXPECT_EQ(choice.mapped, c.mapped);
+    }
+    EXPECT_TRUE(PrinterMap::matches("*", ""));
+    EXPECT_TRUE(PrinterMap::matches("a*b*c", "AxxBxxC"));
+    EXPECT_FALSE(PrinterMap::matches("a*b", "ab c"));
+    EXPECT_TRUE(PrinterMap::matches("HP*(Lager)", "HP LaserJet 4 (Lager)"));
+}
 } // namespace
 } // namespace rr::print::test

@@ -1,0 +1,141 @@
+// The print agent's state file ("--status") and its messages to the service manager.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/AgentStatus.h"
+#include "app/ServiceNotifier.h"
+#include "print/PrintState.h"
+#include "support/FakeClock.h"
+#include "support/TempFolder.h"
+
+using rr::app::AgentStatus;
+using rr::app::ServiceNotifier;
+using rr::print::ControlBlockView;
+
+namespace {
+
+ControlBlockView block(int slot, std::int64_t order, int state, std::string error = {}) {
+    ControlBlockView b;
+    b.slot = slot;
+    b.orderNumber = order;
+    b.state = state;
+    b.printerName = "Lager";
+    b.orderText = "ORD";
+    if (state >= rr::print::ztpsPrinting) b.queue = "lager_a4";
+    b.lastError = std::move(error);
+    return b;
+}
+
+} // namespace
+
+TEST(AgentStatus, CountsJobsByHowTheyLeftTheirSlot) {
+    rr::test::TempFolder dir;
+    rr::test::FakeClock clock;
+    AgentStatus s(AgentStatus::fileIn(dir.path()), clock);
+    using namespace rr::print;
+    // Job 1 prints, job 2 fails until given back, job 3 is still arriving, job 4 takes job 1's slot.
+    s.jobsChanged({block(1, 1, ztpsGetting), block(2, 2, ztpsAccepted)});
+    s.jobsChanged(
+        {block(1, 1, ztpsPrinting), block(2, 2, ztpsError, "printer offline"), block(3, 3, ztpsGetting)});
+    s.jobsChanged({block(1, 4, ztpsStarted), block(3, 3, ztpsGetting)});
+    EXPECT_EQ(s.printed(), 1u);
+    EXPECT_EQ(s.failed(), 1u);
+    EXPECT_EQ(s.waiting(), 2u);
+    EXPECT_EQ(
+        s.takeFinished(),
+        (std::vector<std::string>{
+            "job 1 ORD for printer Lager on queue lager_a4: printed",
+            "job 2 ORD for printer Lager on queue lager_a4: given back to the server (printer offline)"}));
+    EXPECT_TRUE(s.takeFinished().empty());
+    const std::string text = s.text();
+    EXPECT_NE(text.find("last error: 15.12.2026 10:00:00 job 2 on Lager: printer offline"), std::string::npos)
+        << text;
+}
+
+TEST(AgentStatus, FileIsWrittenForStatusAndShowsServerText) {
+    rr::test::TempFolder dir;
+    rr::test::FakeClock clock;
+    const auto file = AgentStatus::fileIn(dir.path());
+    EXPECT_FALSE(AgentStatus::read(file));
+    AgentStatus s(file, clock);
+    s.setServer("127.0.0.1:5020");
+    s.setUser("DEMO\x1b[2J");
+    ASSERT_TRUE(s.save());
+    const auto text = AgentStatus::read(file);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("server: 127.0.0.1:5020\n"), std::string::npos);
+    EXPECT_EQ(text->find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+    EXPECT_NE(text->find("jobs printed: 0\njobs failed: 0\njobs waiting: 0\nlast error: (none)\n"),
+              std::string::npos)
+        << *text;
+}
+
+#ifdef RR_HAVE_SYSTEMD
+// A stand-in for the service manager: the datagram socket that NOTIFY_SOCKET names.
+class NotifySocket {
+public:
+    explicit NotifySocket(const std::filesystem::path& path) : path_(path) {
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        path.string().copy(a.sun_path, sizeof(a.sun_path) - 1);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        ::setenv("NOTIFY_SOCKET", path.c_str(), 1);
+        ::setenv("WATCHDOG_USEC", "4000000", 1);
+        ::setenv("WATCHDOG_PID", std::to_string(::getpid()).c_str(), 1);
+    }
+    ~NotifySocket() {
+        ::unsetenv("NOTIFY_SOCKET");
+        ::unsetenv("WATCHDOG_USEC");
+        ::unsetenv("WATCHDOG_PID");
+        ::close(fd_);
+    }
+    std::vector<std::string> received() {
+        std::vector<std::string> out;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buf, sizeof(buf), MSG_DONTWAIT);
+            if (n <= 0) break;
+            out.emplace_back(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+TEST(ServiceNotifier, TellsTheServiceManagerReadinessStatusAndWatchdog) {
+    rr::test::TempFolder dir;
+    NotifySocket manager(dir.path() / "notify");
+    ServiceNotifier n;
+    ASSERT_TRUE(n.active());
+    EXPECT_EQ(n.watchdogPeriod().count(), 2000); // half the interval
+    n.ready("connected to 127.0.0.1:5020");
+    n.ready("again"); // once only
+    n.status("line one\nREADY=1");
+    n.watchdog();
+    n.stopping();
+    const auto got = manager.received();
+    const std::vector<std::string> want = {"READY=1\nSTATUS=connected to 127.0.0.1:5020",
+                                           "STATUS=line one\\nREADY=1", "WATCHDOG=1", "STOPPING=1"};
+    EXPECT_EQ(got, want);
+}
+
+TEST(ServiceNotifier, OutsideAServiceManagerDoesNothing) {
+    ::unsetenv("NOTIFY_SOCKET");
+    ServiceNotifier n;
+    EXPECT_FALSE(n.active());
+    EXPECT_EQ(n.watchdogPeriod().count(), 0);
+    n.ready("x");
+    n.watchdog();
+}
+#endif
