@@ -3,13 +3,6 @@
 // settings section [printers], and keeps its state for "riroridi --status".
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,88 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "AgentProcess.h"
 #include "ArchiveSim.h"
 #include "support/AppTempHome.h"
+#include "support/NotifySocket.h"
 
 namespace rr::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// What the service manager receives on its notify socket.
-class NotifySocket {
-public:
-    explicit NotifySocket(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        path.string().copy(a.sun_path, sizeof(a.sun_path) - 1);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) std::abort();
-    }
-    ~NotifySocket() { ::close(fd_); }
-    // Collects datagrams until one holds `what` or the time is up.
-    bool waitFor(const std::string& what, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            char buf[4096];
-            const ssize_t n = ::recv(fd_, buf, sizeof(buf), MSG_DONTWAIT);
-            if (n > 0) {
-                all_.append(buf, static_cast<std::size_t>(n)).push_back('\n');
-                if (all_.find(what) != std::string::npos) return true;
-            } else {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return all_.find(what) != std::string::npos;
-    }
-    const std::string& all() const { return all_; }
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-    std::string all_;
-};
-
-pid_t startAgent(const std::filesystem::path& home, const std::string& server,
-                 const std::filesystem::path& printTo, const std::filesystem::path& notify) {
-    const std::string log = (home / "agent.log").string();
-    int in[2];
-    if (::pipe(in) != 0) std::abort();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::close(in[0]);
-        ::close(in[1]);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("NOTIFY_SOCKET", notify.c_str(), 1);
-        ::setenv("WATCHDOG_USEC", "2000000", 1);
-        ::unsetenv("WATCHDOG_PID");
-        ::unsetenv("JOURNAL_STREAM");
-        ::execl(RR_PROGRAM, "riroridi", "--headless", "--server", server.c_str(), "--print-to",
-                printTo.c_str(), "--login", "DEMO", nullptr);
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    const std::string password = "demo\n";
-    (void)!::write(in[1], password.data(), password.size());
-    ::close(in[1]);
-    return pid;
-}
-
-void stopAgent(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(50ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
 
 std::string run(const std::string& cmd) {
     std::string out;
@@ -141,7 +61,13 @@ TEST(AgentService, ReadyWatchdogPrinterMapAndStatus) {
     server.start();
 
     NotifySocket manager(tmp.path() / "notify");
-    const pid_t agent = startAgent(home, server.address(), tmp.path() / "printed", tmp.path() / "notify");
+    AgentProcess agent(
+        home,
+        {"--server", server.address(), "--print-to", (tmp.path() / "printed").string(), "--login", "DEMO"},
+        {{"NOTIFY_SOCKET", (tmp.path() / "notify").string()},
+         {"WATCHDOG_USEC", "2000000"},
+         {"WATCHDOG_PID", ""},
+         {"JOURNAL_STREAM", ""}});
     const bool ready = manager.waitFor("READY=1", 30s);
     const bool fed = manager.waitFor("WATCHDOG=1", 10s);
     const auto ok = server.waitForFrame(
@@ -155,11 +81,11 @@ TEST(AgentService, ReadyWatchdogPrinterMapAndStatus) {
         std::this_thread::sleep_for(50ms);
         status = run("HOME=" + home.string() + " " + RR_PROGRAM + " --status");
     }
-    stopAgent(agent);
+    agent.stop();
     const std::string log = AppTempHome::readFile(home / "agent.log");
-    EXPECT_TRUE(ready) << manager.all() << log;
-    EXPECT_TRUE(fed) << manager.all();
-    EXPECT_NE(manager.all().find("STATUS="), std::string::npos);
+    EXPECT_TRUE(ready) << manager.received() << log;
+    EXPECT_TRUE(fed) << manager.received();
+    EXPECT_NE(manager.received().find("STATUS="), std::string::npos);
     EXPECT_TRUE(ok.has_value()) << log;
     int labels = 0;
     std::error_code ec;

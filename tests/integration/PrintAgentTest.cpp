@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "AgentProcess.h"
 #include "ArchiveSim.h"
 #include "CupsScheduler.h"
 #include "support/AppTempHome.h"
@@ -25,48 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
-
-// "riroridi --headless ..." with its own home, the password on standard input.
-class Agent {
-public:
-    Agent(const std::filesystem::path& home, const std::string& server, const std::string& cups) {
-        int in[2];
-        if (::pipe(in) != 0) std::abort();
-        const std::string log = (home / "agent.log").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::close(in[0]);
-            ::close(in[1]);
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("CUPS_SERVER", cups.c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(RR_PROGRAM, "riroridi", "--headless", "--server", server.c_str(), "--login", "DEMO",
-                    nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        const std::string password = "demo\n";
-        (void)!::write(in[1], password.data(), password.size());
-        ::close(in[1]);
-    }
-    ~Agent() {
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(50ms);
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 std::string pdfPages(const std::string& pdf, const std::filesystem::path& dir) {
     const auto file = dir / "captured.pdf";
@@ -137,7 +96,8 @@ TEST(PrintAgent, LabelLinePrinterAndPagesReachTheirCupsQueues) {
     server.start();
 
     std::filesystem::create_directories(tmp.path() / "home");
-    Agent agent(tmp.path() / "home", server.address(), cups.server());
+    AgentProcess agent(tmp.path() / "home", {"--server", server.address(), "--login", "DEMO"},
+                       {{"CUPS_SERVER", cups.server()}});
 
     const std::string expectedLabel = "^XZ^XA^FO50,50^FDHello^FS^XZ^XZ";
     const std::string expectedLines = "\f\rTITLE\n\rrow\n\r\f\r";

@@ -1,8 +1,6 @@
 // The print agent's state file ("--status") and its messages to the service manager.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "app/ServiceNotifier.h"
 #include "print/PrintState.h"
 #include "support/FakeClock.h"
+#include "support/NotifySocket.h"
 #include "support/TempFolder.h"
 
 using rr::app::AgentStatus;
@@ -78,44 +77,25 @@ TEST(AgentStatus, FileIsWrittenForStatusAndShowsServerText) {
 }
 
 #ifdef RR_HAVE_SYSTEMD
-// A stand-in for the service manager: the datagram socket that NOTIFY_SOCKET names.
-class NotifySocket {
+// The service manager's environment for the notifier under test.
+class ServiceEnvironment {
 public:
-    explicit NotifySocket(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        path.string().copy(a.sun_path, sizeof(a.sun_path) - 1);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-        ::setenv("NOTIFY_SOCKET", path.c_str(), 1);
+    explicit ServiceEnvironment(const std::filesystem::path& socket) {
+        ::setenv("NOTIFY_SOCKET", socket.c_str(), 1);
         ::setenv("WATCHDOG_USEC", "4000000", 1);
         ::setenv("WATCHDOG_PID", std::to_string(::getpid()).c_str(), 1);
     }
-    ~NotifySocket() {
+    ~ServiceEnvironment() {
         ::unsetenv("NOTIFY_SOCKET");
         ::unsetenv("WATCHDOG_USEC");
         ::unsetenv("WATCHDOG_PID");
-        ::close(fd_);
     }
-    std::vector<std::string> received() {
-        std::vector<std::string> out;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buf, sizeof(buf), MSG_DONTWAIT);
-            if (n <= 0) break;
-            out.emplace_back(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
 };
 
 TEST(ServiceNotifier, TellsTheServiceManagerReadinessStatusAndWatchdog) {
     rr::test::TempFolder dir;
-    NotifySocket manager(dir.path() / "notify");
+    rr::test::NotifySocket manager(dir.path() / "notify");
+    ServiceEnvironment env(dir.path() / "notify");
     ServiceNotifier n;
     ASSERT_TRUE(n.active());
     EXPECT_EQ(n.watchdogPeriod().count(), 2000); // half the interval
@@ -124,10 +104,10 @@ TEST(ServiceNotifier, TellsTheServiceManagerReadinessStatusAndWatchdog) {
     n.status("line one\nREADY=1");
     n.watchdog();
     n.stopping();
-    const auto got = manager.received();
-    const std::vector<std::string> want = {"READY=1\nSTATUS=connected to 127.0.0.1:5020",
-                                           "STATUS=line one\\nREADY=1", "WATCHDOG=1", "STOPPING=1"};
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(manager.received(), "READY=1\nSTATUS=connected to 127.0.0.1:5020\n"
+                                  "STATUS=line one\\nREADY=1\n"
+                                  "WATCHDOG=1\n"
+                                  "STOPPING=1\n");
 }
 
 TEST(ServiceNotifier, OutsideAServiceManagerDoesNothing) {
