@@ -15,6 +15,7 @@
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
+#include "texts/Texts.h"
 #include "viewer/Viewer.h"
 
 namespace rr::app {
@@ -70,6 +71,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
         features.add(std::make_unique<search::ReportSearch>(ctx, session)).setOpener(&viewer);
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
+        features.add(std::make_unique<texts::Texts>(ctx)); // window texts and languages
     }
 }
 
