@@ -69,9 +69,11 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
-        features.add(std::make_unique<search::ReportSearch>(ctx, session)).setOpener(&viewer);
+        auto& search = features.add(std::make_unique<search::ReportSearch>(ctx, session));
+        search.setOpener(&viewer);
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
-        features.add(std::make_unique<texts::Texts>(ctx)); // window texts and languages
+        // Window texts and languages; the search's messages are templates of the main window.
+        search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
     }
 }
 
