@@ -15,6 +15,7 @@
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
+#include "texts/Texts.h"
 #include "viewer/Viewer.h"
 
 namespace rr::app {
@@ -68,8 +69,11 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
-        features.add(std::make_unique<search::ReportSearch>(ctx, session)).setOpener(&viewer);
+        auto& search = features.add(std::make_unique<search::ReportSearch>(ctx, session));
+        search.setOpener(&viewer);
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
+        // Window texts and languages; the search's messages are templates of the main window.
+        search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "print/PageRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -17,8 +18,20 @@ namespace rr::print {
 
 namespace {
 
+// Positions on a page, in device pixels: far beyond any page, yet the sum of two stays in an int,
+// so that a markup number of any size moves a text off the page instead of overflowing.
+constexpr std::int64_t kMaxCoordinate = std::int64_t{1} << 24;
+// Font sizes (points) and barcode sizes (1/1200 inch) beyond any real print.
+constexpr std::int64_t kMaxFontSize = 1000;
+constexpr std::int64_t kMaxBarSize = 12000;
+
+int clampCoordinate(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -kMaxCoordinate, kMaxCoordinate));
+}
+
 int roundInt(double v) {
-    return static_cast<int>(std::lround(v));
+    if (std::isnan(v)) return 0;
+    return clampCoordinate(std::llround(std::clamp(v, -1e15, 1e15)));
 }
 
 // A markup number; a parameter that is no number raises ConversionError and fails the attempt.
@@ -211,7 +224,7 @@ void PageRenderer::printNormal(const std::string& line) {
         ctx_.block.pageLines = 1;
     }
     ++s.lineNumber;
-    const int y = s.lineNumber * s.lineHeight + s.topMargin;
+    const int y = clampCoordinate(std::int64_t{s.lineNumber} * s.lineHeight + s.topMargin);
     int x = 0;
     if (h.boldFont == "Y") {
         CanvasFont f = c.font();
@@ -229,7 +242,7 @@ void PageRenderer::printNormal(const std::string& line) {
             restoreBaseFont();
         } else if (!piece.text.empty()) {
             c.textOut(s.leftMargin + x, y, piece.text);
-            x += c.textWidth(piece.text);
+            x = clampCoordinate(std::int64_t{x} + c.textWidth(piece.text));
         }
         CanvasFont f = c.font();
         switch (piece.following) {
@@ -359,7 +372,8 @@ void PageRenderer::printMarkup(const std::string& line) {
             break;
         }
         case MarkupTag::FontSize:
-            c.setFontSize(static_cast<int>(markupNumber(e.parameter)));
+            c.setFontSize(
+                static_cast<int>(std::clamp(markupNumber(e.parameter), -kMaxFontSize, kMaxFontSize)));
             break;
         case MarkupTag::FontBgColor:
             if (trim(e.parameter) == "XXXXXX")
@@ -386,7 +400,7 @@ void PageRenderer::printMarkup(const std::string& line) {
         case MarkupTag::BarcodeStart: {
             barcodeMode = true;
             const std::string v = trim(e.parameter);
-            barSize = isDigits(v) ? static_cast<int>(toIntOr(v, 0)) : 0;
+            barSize = isDigits(v) ? static_cast<int>(std::min(toIntOr(v, 0), kMaxBarSize)) : 0;
             drawBarcode = true;
             break;
         }
@@ -419,12 +433,12 @@ void PageRenderer::printMarkup(const std::string& line) {
             }
             const int width = c.textWidth(e.text);
             if (align == "R")
-                x -= width;
+                x = clampCoordinate(std::int64_t{x} - width);
             else if (align == "C")
                 x = (c.clipRect().right - width) / 2;
             c.textOut(x, y, e.text);
             tagYSet = false;
-            x += width;
+            x = clampCoordinate(std::int64_t{x} + width);
             ctx_.lastTextPosition.x = x;
             align = "L";
             CanvasFont f = c.font();
@@ -433,7 +447,7 @@ void PageRenderer::printMarkup(const std::string& line) {
         }
         previousY = y;
     }
-    s.lineTop += s.lineHeight;
+    s.lineTop = clampCoordinate(std::int64_t{s.lineTop} + s.lineHeight);
     s.firstLine = false;
 }
 

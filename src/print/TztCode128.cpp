@@ -1,5 +1,6 @@
 #include "print/TztCode128.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace rr::print {
@@ -55,15 +56,17 @@ const Tbar128* TztCode128::find(std::string_view text) const {
 }
 
 std::string TztCode128::checkCode() const {
-    int sum = 104; // Start B
+    // The weighted sum modulo 103, reduced as it grows: a data text of any length gives the same
+    // check symbol as the full sum would, without overflowing.
+    int sum = 104 % 103; // Start B
     int k = 0;
     for (char c : data_) {
         const Tbar128* s = find(std::string_view(&c, 1));
         if (!s) continue;
-        ++k;
-        sum += s->value * k;
+        k = k % 103 + 1;
+        sum = (sum + s->value * k) % 103;
     }
-    return table_[static_cast<std::size_t>(sum % 103)].text;
+    return table_[static_cast<std::size_t>(sum)].text;
 }
 
 int TztCode128::drawSymbol(std::string_view symbolText, int x) {
@@ -82,8 +85,9 @@ int TztCode128::drawSymbol(std::string_view symbolText, int x) {
 
 int TztCode128::paint(int x, int y, int textSize, int moduleWidth, int barHeight) {
     if (!canvas_) return x;
-    moduleWidth_ = moduleWidth;
-    barHeight_ = barHeight;
+    // Bars beyond any page are drawn at the largest size instead of overflowing the positions.
+    moduleWidth_ = std::clamp(moduleWidth, 0, kMaxModuleWidth);
+    barHeight_ = std::clamp(barHeight, -kMaxBarHeight, kMaxBarHeight);
     x_ = x;
     y_ = y;
     const int start = x;

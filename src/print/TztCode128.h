@@ -21,6 +21,7 @@ struct Tbar128 {
 class TztCode128 {
 public:
     static constexpr int kSymbols = 107;
+    static constexpr int kMaxModuleWidth = 1000, kMaxBarHeight = 1 << 24; // device pixels
 
     TztCode128();
 

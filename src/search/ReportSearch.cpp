@@ -72,6 +72,10 @@ int ReportSearch::maxDays() const {
     return v > 0 ? v : kDefaultMaxDays;
 }
 
+std::string ReportSearch::templateText(std::string_view label, std::string_view designText) const {
+    return templates_ ? templates_->templateText("Form1", label, designText) : std::string(designText);
+}
+
 std::string ReportSearch::withParm(std::string_view text, std::string_view value) {
     std::string out(text);
     static constexpr std::string_view kParm = "&parm";
@@ -132,7 +136,9 @@ bool ReportSearch::checkBackgroundSearch() {
     view_->setDates(fromText_, toText_);
     background_ = c.background;
     view_->setBackground(background_);
-    if (c.limited) showTimedMessage(withParm(textSearchMsg01, std::to_string(max)), kLimitMessageMs);
+    if (c.limited)
+        showTimedMessage(withParm(templateText("textSearchMsg01", textSearchMsg01), std::to_string(max)),
+                         kLimitMessageMs);
     return true;
 }
 
@@ -149,7 +155,8 @@ bool ReportSearch::btnSearchReportsClick() {
     ++searchId_;
     const char mode = background_ ? 'B' : 'N';
     if (background_)
-        showTimedMessage(withParm(textSearch01, zeroPad(static_cast<std::int64_t>(searchId_), 2)),
+        showTimedMessage(withParm(templateText("textSearch01", textSearch01),
+                                  zeroPad(static_cast<std::int64_t>(searchId_), 2)),
                          kStartedMessageMs);
     sender_.sendTcpData(SearchRequests::search(mode, searchId_, session_.loggedInUser(),
                                                session_.usedCompany(), criteria_, from,
@@ -173,7 +180,8 @@ void ReportSearch::fillSgReportsSearch(std::string_view data) {
         dropping_ = false;
         if (!head.searchId.empty() && head.searchId[0] == 'B') {
             const std::string id = head.searchId.substr(1, 2);
-            if (!view_->ask(withParm(textSearch02, id) + "\n" + std::string(textSearch03))) {
+            if (!view_->ask(withParm(templateText("textSearch02", textSearch02), id) + "\n" +
+                            templateText("textSearch03", textSearch03))) {
                 // The user said no: the rest of this result is not shown either, nor its message.
                 dropping_ = !head.end;
                 host_.status("background search " + id + ": result not shown");
@@ -196,7 +204,9 @@ void ReportSearch::fillSgReportsSearch(std::string_view data) {
                         " ended after " + std::to_string(chunk.stored) + " of " +
                         std::to_string(chunk.announced) + " reports");
     if (chunk.reduced())
-        showTimedMessage(withParm(textSearchMsg02, std::to_string(chunk.message.value)), kLimitMessageMs);
+        showTimedMessage(
+            withParm(templateText("textSearchMsg02", textSearchMsg02), std::to_string(chunk.message.value)),
+            kLimitMessageMs);
     updateEnabled();
 }
 

@@ -17,6 +17,7 @@
 #include "common/Timers.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "core/TemplateTexts.h"
 #include "search/SearchPeriod.h"
 #include "search/SearchRequests.h"
 #include "search/SearchView.h"
@@ -37,7 +38,8 @@ public:
     static constexpr std::size_t kFolderMax = 32, kReportMax = 64, kDescriptionMax = 64, kSectionMax = 10,
                                  kTextMax = 132;
 
-    // The window's hidden texts ("&parm" is replaced).
+    // The main window's hidden template labels ("&parm" is replaced), read through the templates
+    // when there are any (the language texts translate them), else these design texts.
     static constexpr std::string_view textSearch01 = "background search started. ID = &parm";
     static constexpr std::string_view textSearch02 =
         "result of background search with ID &parm is available.";
@@ -50,6 +52,8 @@ public:
 
     // The viewer that opens a clicked result; nullptr records the request instead.
     void setOpener(browse::ReportOpener* opener) { opener_ = opener; }
+    // Where the current texts of the template labels come from; nullptr: the design texts.
+    void setTemplates(core::TemplateTexts* templates) { templates_ = templates; }
     void setWaitView(browse::WaitView* wait);
     // The page: its grid and the rest of it. nullptr shows nothing. The view gets the dates at once.
     void setView(browse::ReportListView* grid, SearchView* view);
@@ -109,12 +113,14 @@ private:
     void showTimedMessage(const std::string& text, int ms);
     void updateEnabled();
     void open(const browse::ReportRequest& request);
+    std::string templateText(std::string_view label, std::string_view designText) const;
 
     net::CommandSender& sender_;
     core::Host& host_;
     const net::ServerValues& values_;
     browse::SessionState& session_;
     browse::ReportOpener* opener_ = nullptr;
+    core::TemplateTexts* templates_ = nullptr;
     browse::WaitView* wait_;
     browse::ReportListView* grid_;
     SearchView* view_;

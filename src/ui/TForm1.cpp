@@ -19,6 +19,7 @@
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
+#include "texts/Texts.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
@@ -31,6 +32,7 @@
 #include "ui/search/SearchPage.h"
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
+#include "ui/texts/TextsInstall.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
 
@@ -85,6 +87,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
         FavoritesPage::install(*this, *fav, *core.feature<browse::ReportLists>(),
                                [v] { return v ? v->orderNr10() : std::string(); });
     }
+    if (auto* texts = core.feature<texts::Texts>()) TextsInstall::install(*this, *texts, core.session());
 }
 
 void TForm1::setSession(browse::Session* session) {

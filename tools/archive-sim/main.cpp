@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // SIGUSR1: the company texts to every client logged in ("SETCOMPTXT" on command).
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     cl.options.log = printLine;
@@ -79,7 +81,14 @@ int main(int argc, char** argv) {
         std::cout << "archive-sim listening on " << sim.address() << std::endl;
     }
     int sig = 0;
-    sigwait(&stopSignals, &sig);
+    for (;;) {
+        sigwait(&stopSignals, &sig);
+        if (sig != SIGUSR1) break;
+        for (const auto& c : sim.connections())
+            if (c.open && !c.session.user.empty() && sim.sendCompanyTexts(c.id))
+                printLine("SETCOMPTXT: company texts of " + c.session.company + " sent to connection " +
+                          std::to_string(c.id));
+    }
     printLine(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
     sim.stop();
     return 0;

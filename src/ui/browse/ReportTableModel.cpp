@@ -64,10 +64,25 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= table_.columnCount()) return {};
-    if (role == Qt::DisplayRole) return QString::fromLatin1(header(table_, section));
+    if (role == Qt::DisplayRole) {
+        if (section < titles_.size() && !titles_[section].isNull()) return titles_[section];
+        return QString::fromLatin1(header(table_, section));
+    }
     if (role == Qt::TextAlignmentRole && section == table_.pageCountColumn())
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+bool ReportTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                     int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= table_.columnCount() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    while (titles_.size() <= section)
+        titles_.append(QString());
+    titles_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 } // namespace rr::ui

@@ -23,9 +23,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column title replaced by the window's texts (language or company texts).
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
 private:
     const browse::ReportTable& table_;
+    QStringList titles_; // replaced titles by column; a null entry keeps the grid's own
     bool appending_ = false;
 };
 

@@ -268,4 +268,18 @@ void SearchPage::closeMessage() {
     if (msgDlg_) msgDlg_->accept();
 }
 
+void SearchPage::addTemplateLabels(QWidget& window) {
+    using S = search::ReportSearch;
+    const std::pair<const char*, std::string_view> labels[] = {{"textSearch01", S::textSearch01},
+                                                               {"textSearch02", S::textSearch02},
+                                                               {"textSearch03", S::textSearch03},
+                                                               {"textSearchMsg01", S::textSearchMsg01},
+                                                               {"textSearchMsg02", S::textSearchMsg02}};
+    for (const auto& [name, text] : labels) {
+        auto* l = new QLabel(fromUtf8(text), &window);
+        l->setObjectName(name);
+        l->hide();
+    }
+}
+
 } // namespace rr::ui

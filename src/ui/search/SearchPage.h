@@ -34,7 +34,10 @@ public:
     static void install(Window& window, search::ReportSearch& search, browse::WaitView* wait) {
         search.setWaitView(wait);
         window.installPage(new SearchPage(search));
+        addTemplateLabels(window);
     }
+    // The main window's hidden template labels of the search's messages.
+    static void addTemplateLabels(QWidget& window);
 
     ReportGridControl* grid() const { return grid_; }
 

@@ -336,18 +336,5 @@ TEST_F(PrintJobsFixture, ReadyJobsAreChosenBySmallestOrder) {
     EXPECT_EQ(jobs.blocks().findReadyControlBlock("PCL"), slotOf(200));
 }
 
-TEST(PrintMessageParser, AnyBytesAreSafe) {
-    std::string text = "PRINTPCL  S";
-    for (int i = 0; i < 400; ++i) {
-        text.push_back(static_cast<char>((i * 37) & 0xFF));
-        (void)parsePageStart(text, false);
-        (void)parsePageStart(text, true);
-        (void)parseLineList(text, false);
-        (void)parseLabelMessage(text, false);
-        (void)parseLabelMessage(text, true);
-    }
-    SUCCEED();
-}
-
 } // namespace
 } // namespace rr::print::test

@@ -120,6 +120,21 @@ TEST(TztCode128, CheckSymbolAndWidth) {
     EXPECT_EQ(canvas.font().size, 7);
 }
 
+TEST(TztCode128, ALongDataTextGetsTheCheckSymbolOfTheWholeSum) {
+    // 20000 characters: the weighted sum passes what an int holds.
+    std::string data;
+    for (int i = 0; i < 20000; ++i)
+        data += static_cast<char>('!' + i % 90);
+    std::int64_t sum = 104;
+    for (std::size_t k = 1; k <= data.size(); ++k)
+        sum += static_cast<std::int64_t>(data[k - 1] - 32) * static_cast<std::int64_t>(k);
+    TztCode128 c;
+    c.setDataText(data);
+    const Tbar128* check = c.find(c.checkCode());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->value, sum % 103);
+}
+
 TEST(TztCode128, DrawnBarcodeIsReadBackByZbar) {
     if (!haveProgram("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
     ensureGuiApp();

@@ -126,6 +126,27 @@ TEST_F(ReportSearchTest, LimitMessageNamesTheServersDaysAndClosesAfter15Seconds)
     EXPECT_FALSE(h.timers.isActive("msgDlgTimer"));
 }
 
+TEST_F(ReportSearchTest, MessagesAreTheCurrentTextsOfTheTemplateLabels) {
+    struct Templates : core::TemplateTexts {
+        std::string templateText(std::string_view window, std::string_view label,
+                                 std::string_view design) override {
+            asked.push_back(std::string(window) + "/" + std::string(label));
+            return label == "textSearchMsg01" ? "at most &parm days, &parm" : std::string(design);
+        }
+        std::vector<std::string> asked;
+    } templates;
+    search.setTemplates(&templates);
+    net::SetValueMessage m;
+    m.kind = net::SetValueMessage::Kind::Config;
+    m.entries.push_back({"reportSearchMaxDays", "", "0000000030"});
+    h.values.apply(m);
+    criteria("01.01.2024", "01.03.2024", "total");
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], "at most 30 days, 30");
+    EXPECT_EQ(templates.asked, std::vector<std::string>{"Form1/textSearchMsg01"});
+    search.setTemplates(nullptr);
+}
+
 TEST_F(ReportSearchTest, ClearingTheTextSwitchesBackgroundOff) {
     criteria("01.05.2024", "10.05.2024", "total");
     EXPECT_TRUE(view.background);

@@ -514,6 +514,16 @@ bool ArchiveSim::sendKeyWithFrame(int id, std::string_view key, bool masked, int
     return c && c->sendKeyAndFrame(key, masked, options_.keyMask, code, commandText);
 }
 
+bool ArchiveSim::sendCompanyTexts(int id) {
+    const auto c = find(id);
+    if (!c) return false;
+    const std::string company = c->session().company;
+    const auto messages = company.empty() ? std::vector<std::string>{} : data_.texts.companyMessages(company);
+    for (const std::string& m : messages)
+        if (!c->send(kCodeCommand, m)) return false;
+    return !messages.empty();
+}
+
 bool ArchiveSim::sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize) {
     const auto c = find(id);
     if (!c || !c->send(kCodeCommand, ServerPayloads::textFileStart(content.size(), name))) return false;

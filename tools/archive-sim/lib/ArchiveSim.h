@@ -137,6 +137,9 @@ public:
     bool sendKeyWithFrame(int id, std::string_view key, bool masked, int code, std::string_view commandText);
     // A language text file transfer: "S" with the name, the content in parts of partSize, "E".
     bool sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize = 1000);
+    // The company texts ("SETCOMPTXT") of the company logged in on the connection, as at its login.
+    // False when nobody is logged in there or the company has none.
+    bool sendCompanyTexts(int id);
 
 private:
     void record(SimFrame& frame) override;

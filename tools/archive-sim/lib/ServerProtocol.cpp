@@ -92,6 +92,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         BrowseProtocol(data_, log_).handle(c, f);
     } else if (w == "RIRORIDI" && ReportProtocol::handles(f.sub)) {
         reports_->handle(c, f);
+    } else if (w == "GETTXTFILE") {
+        textFile(c);
     } else if (w == "DISCONNECT") {
         log_(c, "client asked to disconnect");
         c.close();
@@ -125,6 +127,21 @@ void ServerProtocol::acceptLogin(SimConnection& c, std::string_view word, int co
     });
     log_(c, std::string(word) + " accepted: user " + u.id + ", company " + u.company);
     c.send(code, ServerPayloads::loginOk(word, u.id, token, u.company, name, data_.updateProgramVersion));
+    for (const std::string& m : data_.texts.companyMessages(u.company))
+        c.send(kCodeCommand, m);
+}
+
+void ServerProtocol::textFile(SimConnection& c) {
+    const std::string content = data_.texts.languageFile();
+    if (content.empty()) {
+        log_(c, "GETTXTFILE: the data folder has no texts; not answered");
+        return;
+    }
+    c.send(kCodeCommand,
+           ServerPayloads::textFileStart(content.size(), SimTexts::languageFileName(data_.textDate)));
+    for (std::size_t at = 0; at < content.size(); at += 1000)
+        c.send(kCodeCommand, ServerPayloads::textFilePart(std::string_view(content).substr(at, 1000)));
+    c.send(kCodeCommand, ServerPayloads::textFileEnd());
 }
 
 void ServerProtocol::login(SimConnection& c, const SimFrame& f) {

@@ -1,6 +1,7 @@
 // The simulator's own answers: greeting and session key, keep-alives, values, the master and
-// text-date checks, login, automatic login, logoff and disconnect. Runs on the connection's
-// thread for each frame that no rule or handler has taken.
+// text-date checks and the language text file, login (with the company texts), automatic login,
+// logoff and disconnect. Runs on the connection's thread for each frame that no rule or handler
+// has taken.
 #pragma once
 
 #include <functional>
@@ -50,6 +51,7 @@ private:
     void logoff(SimConnection& c);
     void values(SimConnection& c);
     void check(SimConnection& c, const SimFrame& f);
+    void textFile(SimConnection& c); // "GETTXTFILE": the language text file of the text date
     void acceptLogin(SimConnection& c, std::string_view word, int code, const SimUser& u,
                      const std::string& token);
 

@@ -208,6 +208,7 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     loadUsers(users, d, problems);
     if (readTable(folder / "values.tsv", values)) loadValues(values, d, problems);
     d.printJobs = loadPrintJobs(folder / "print", problems);
+    d.texts = SimTexts::load(folder, problems);
     std::vector<std::string> numbers;
     for (const auto& c : d.companies)
         numbers.push_back(c.number);

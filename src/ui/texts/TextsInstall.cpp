@@ -1,0 +1,38 @@
+#include "ui/texts/TextsInstall.h"
+
+#include <QMenu>
+
+#include "browse/Session.h"
+#include "texts/Texts.h"
+#include "ui/TForm1.h"
+#include "ui/session/SessionBar.h"
+#include "ui/texts/TFormGetElementText.h"
+#include "ui/texts/WindowTexts.h"
+
+namespace rr::ui {
+
+void TextsInstall::install(TForm1& form, texts::Texts& texts, const browse::SessionState& session) {
+    auto* windows = new WindowTexts(&form); // owned by the window
+    texts.setWindows(windows);
+    QObject::connect(&form, &TForm1::languageRequested, windows,
+                     [&texts](const QString& code) { texts.chooseLanguage(code.toStdString()); });
+    SessionBar* header = form.sessionBar();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(header, &QWidget::customContextMenuRequested, windows,
+                     [&form, &texts, &session, header](const QPoint& at) {
+                         if (!session.isMaster()) return;
+                         QMenu menu(header);
+                         menu.addAction("admin text", [&form, &texts] { showMaintenance(form, texts); });
+                         menu.exec(header->mapToGlobal(at));
+                     });
+}
+
+TFormGetElementText* TextsInstall::showMaintenance(TForm1& form, texts::Texts& texts) {
+    auto* window = form.findChild<TFormGetElementText*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) window = new TFormGetElementText(texts, &form);
+    window->show();
+    window->raise();
+    return window;
+}
+
+} // namespace rr::ui

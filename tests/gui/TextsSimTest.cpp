@@ -1,0 +1,157 @@
+// Window texts against the simulator over loopback: after the login the client has fetched the
+// language text file of the server's text date; the English flag turns the window's tabs, buttons
+// and grid column titles English and the Norwegian flag back; the server's company texts change
+// one label; the maintenance window lists the texts as statements. Every wait polls the Qt loop
+// until a condition holds or a generous time-out passes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveSim.h"
+#include "GuiApplication.h"
+#include "app/ClientCore.h"
+#include "app/ProgramStart.h"
+#include "support/AppTempHome.h"
+#include "support/FakeTokenStore.h"
+#include "texts/Texts.h"
+#include "ui/ClientApp.h"
+#include "ui/TForm1.h"
+#include "ui/TFormLogin.h"
+#include "ui/texts/TFormGetElementText.h"
+#include "ui/texts/TextsInstall.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+std::filesystem::path demoData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+class TextsSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::guiApp();
+        std::vector<std::string> problems;
+        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems));
+        sim_->start();
+        const auto programFile = home_.path() / "bin" / "riroridi";
+        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
+        start_ = app::ProgramStart::prepare({"--server", sim_->address()}, home_.path(), programFile);
+        app::ClientPlatform config;
+        config.tokenStore = std::make_unique<test::FakeTokenStore>();
+        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
+        config.wait = [](int) {};
+        config.quit = [](int) {};
+        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
+        app_->start();
+        auto& login = *app_->form().loginForm();
+        ASSERT_TRUE(waitFor([&] { return login.isVisible(); }));
+        QTest::keyClicks(login.findChild<QLineEdit*>("edtUserid"), "DEMO");
+        auto* password = login.findChild<QLineEdit*>("edtPassword");
+        QTest::keyClicks(password, "demo");
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; }));
+        // The text date check found no file of that date: the client fetched it.
+        // Once the text date has come, the file of that date is in the cache folder.
+        const auto fetched = [&] {
+            const std::string name = texts().languageFile();
+            return name.back() != '-' && std::filesystem::exists(app_->core().paths().cacheFolder / name);
+        };
+        ASSERT_TRUE(waitFor(fetched)) << texts().languageFile();
+    }
+    void TearDown() override {
+        app_.reset();
+        sim_->stop();
+    }
+
+    texts::Texts& texts() { return *app_->core().feature<texts::Texts>(); }
+    template <class T> T* child(const char* name) {
+        T* w = app_->form().findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void clickFlag(const char* name) { QTest::mouseClick(child<QLabel>(name), Qt::LeftButton); }
+    QString tab(const char* page) {
+        auto* tabs = child<QTabWidget>("PageControl1");
+        return tabs->tabText(tabs->indexOf(child<QWidget>(page)));
+    }
+    QString columnTitle(const char* grid, int column) {
+        return child<QTableView>(grid)->model()->headerData(column, Qt::Horizontal).toString();
+    }
+
+    test::AppTempHome home_;
+    std::unique_ptr<sim::ArchiveSim> sim_;
+    app::ProgramStart start_;
+    std::unique_ptr<ui::ClientApp> app_;
+};
+
+TEST_F(TextsSim, TheFlagsTurnTheWindowEnglishAndBack) {
+    EXPECT_EQ(tab("tsHome"), "Hjem");
+    EXPECT_EQ(columnTitle("sgReports", 10), "Pagecount");
+    clickFlag("imgLangEN");
+    EXPECT_EQ(texts().interfaceLanguage(), "EN");
+    EXPECT_EQ(tab("tsHome"), "Home");
+    EXPECT_EQ(tab("tsFolderView"), "Folders");
+    EXPECT_EQ(tab("tsSpreadsheet"), "Spreadsheet");
+    EXPECT_EQ(child<QPushButton>("logoff")->text(), "log off");
+    EXPECT_EQ(child<QPushButton>("btnMorePages")->text(), "more pages");
+    EXPECT_EQ(columnTitle("sgReports", 10), "Pages");
+    EXPECT_EQ(columnTitle("sgReportsDate", 6), "Published");
+    // The login window is open (hidden) and takes its texts too.
+    EXPECT_EQ(app_->form().loginForm()->findChild<QLabel*>("lblUserid")->text(), "User id:");
+
+    clickFlag("imgLangNO");
+    EXPECT_EQ(tab("tsHome"), "Hjem");
+    EXPECT_EQ(child<QPushButton>("btnMorePages")->text(), "flere sider");
+    EXPECT_EQ(columnTitle("sgReports", 10), "Sider");
+    clickFlag("imgLangDE");
+    EXPECT_EQ(tab("tsSearch"), "Suche");
+}
+
+TEST_F(TextsSim, CompanyTextsChangeALabel) {
+    auto* company = child<QLabel>("lblCompany");
+    ASSERT_NE(company, nullptr);
+    int id = 0;
+    for (const auto& c : sim_->connections())
+        if (c.open && c.session.user == "DEMO") id = c.id;
+    ASSERT_NE(id, 0);
+    const sim::SimCompanyText text{"001", "Form1", "lblCompany", 0, "Selskap:"};
+    ASSERT_TRUE(sim_->sendCommand(id, sim::SimTexts::companyMessage("FORM1", {text})));
+    EXPECT_TRUE(waitFor([&] { return company->text() == "Selskap:"; })) << company->text().toStdString();
+}
+
+TEST_F(TextsSim, TheMaintenanceWindowWritesOneStatementPerText) {
+    clickFlag("imgLangEN");
+    auto* window = ui::TextsInstall::showMaintenance(app_->form(), texts());
+    window->Button2Click();
+    const QString sql = window->memoText();
+    EXPECT_TRUE(sql.contains("values('doZadov','zaDuraviDurodi','Form1','tsHome',0,'EN','Home');"))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains("'FormLogin','lblUserid',0,'EN','User id:');"));
+    EXPECT_FALSE(sql.contains("'FormGetElementText'"));
+    window->Button1Click();
+    EXPECT_TRUE(window->memoText().contains("Form1" + QString(35, ' ') + "sgReports" + QString(31, ' ') +
+                                            "010 Pages"));
+}
+
+} // namespace
