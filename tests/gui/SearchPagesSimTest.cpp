@@ -192,7 +192,8 @@ TEST_F(SearchPagesSim, BackgroundResultIsShownWhenTheUserSaysYes) {
     bool modal = false;
     QTimer guard; // clicks a modal question away, so that a nested loop cannot hold the test
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->objectName() == "msgQuestion") {
             modal = true;
             box->button(QMessageBox::Yes)->click();
         }
