@@ -67,6 +67,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         // The viewer hands converted reports to the spreadsheet page.
         auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
         viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
+        // An online converted answer is shown only under the report whose request it answers.
+        spreadsheet.setConvertedAnswerCheck([&viewer] { return viewer.convertedAnswerStarts(); });
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
         auto& search = features.add(std::make_unique<search::ReportSearch>(ctx, session));

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -217,6 +218,22 @@ ConfinedFolder::Result ConfinedFolder::readFile(std::string_view name, std::stri
         bytes.append(buf, static_cast<std::size_t>(r));
     }
     return {true, {}};
+}
+
+std::optional<std::string> ConfinedFolder::firstFreeName(std::string_view stem, std::string_view extension,
+                                                         bool plainFirst) const {
+    for (int n = plainFirst ? 0 : 1; n <= kMaxNameTries; ++n) {
+        std::string name(stem);
+        if (n > 0) name += "-" + std::to_string(n);
+        name += extension;
+        // Only a checked name is looked up: a NUL would cut the path and name something else.
+        if (checkName(name)) return std::nullopt;
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(folder_ / name, ec);
+        if (status.type() == std::filesystem::file_type::not_found) return name;
+        if (ec) return std::nullopt; // the name cannot be looked up (too long ...)
+    }
+    return std::nullopt;
 }
 
 ConfinedFolder::Result ConfinedFolder::removeFile(std::string_view name) const {

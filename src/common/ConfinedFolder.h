@@ -62,6 +62,14 @@ public:
     // Size of a regular file at the name; nullopt when there is none (or the name is refused).
     std::optional<std::uintmax_t> fileSize(std::string_view relativeName) const;
 
+    // The first free name of a numbered series in the folder: stem + extension (only when plainFirst),
+    // then stem + "-1" + extension, stem + "-2" + extension ... A name counts as taken when anything
+    // stands at it (a file, a folder, a link). At most kMaxNameTries names are tried; nullopt when
+    // checkName refuses the name or all of them are taken.
+    static constexpr int kMaxNameTries = 10000;
+    std::optional<std::string> firstFreeName(std::string_view stem, std::string_view extension,
+                                             bool plainFirst) const;
+
 private:
     // Opens the folder that holds the name's last part; fills fd (caller closes) and leaf.
     // err: the system's error code of a failure (0 for a refused name).

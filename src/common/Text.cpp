@@ -205,7 +205,9 @@ std::string safeName(std::string_view text) {
 std::string safeFileName(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c == '/' || c == '\\' || c == '?' || c == '*') c = '_';
+        if (c == '/' || c == '\\' || c == '?' || c == '*' || static_cast<unsigned char>(c) < 0x20 ||
+            c == 0x7F)
+            c = '_';
     // "." and ".." would name the folder itself or its parent.
     if (out == "." || out == "..") out.assign(out.size(), '_');
     return out;

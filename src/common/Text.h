@@ -67,7 +67,7 @@ std::string escapeControls(std::string_view text);
 // User name -> folder name: blank / \ $ £ @ ? become "-" (per UTF-8 character); a name of
 // only "." or ".." becomes "-" or "--".
 std::string safeName(std::string_view text);
-// / \ ? * become "_"; "." or ".." becomes "_" or "__".
+// / \ ? * and control characters become "_"; "." or ".." becomes "_" or "__".
 std::string safeFileName(std::string_view text);
 
 } // namespace rr

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/ConfinedFolder.h"
 #include "localprint/ReportPdf.h"
 #include "viewer/MappedFile.h"
 #include "viewer/ReportIndexer.h"
@@ -20,11 +21,8 @@ std::filesystem::path CachedReportPdf::outputPath(const std::filesystem::path& f
         const auto u = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || c == '?' || c == '*' || u < 0x20 || u == 0x7F) c = '_';
     }
-    std::filesystem::path path = folder / (name + ".pdf");
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(path, ec); ++n)
-        path = folder / (name + "-" + std::to_string(n) + ".pdf");
-    return path;
+    const auto free = ConfinedFolder(folder).firstFreeName(name, ".pdf", true);
+    return free ? folder / *free : std::filesystem::path();
 }
 
 std::string CachedReportPdf::recordText(std::string_view line, char delimiter) {

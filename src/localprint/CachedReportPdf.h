@@ -43,7 +43,8 @@ public:
 
     // The free file name for the task's PDF in the folder: "<task>.pdf", else "<task>-1.pdf",
     // "<task>-2.pdf" ... Characters that would lead out of the folder ("/", "\", "?", "*" and
-    // control characters) become "_".
+    // control characters) become "_". An empty path when the name gives no free file name (at most
+    // ConfinedFolder::kMaxNameTries numbers are tried).
     static std::filesystem::path outputPath(const std::filesystem::path& folder, std::string_view taskName);
 
     // Writes the PDF. Throws std::runtime_error when the text file cannot be read or the PDF not

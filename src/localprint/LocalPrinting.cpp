@@ -36,23 +36,47 @@ void LocalPrinting::attach(core::Registry& registry) {
 
 void LocalPrinting::createPDFfromFile(const std::filesystem::path& textFile, char orientation,
                                       bool withBackground) {
-    if (task_.running()) {
-        // One file at a time: the overlay is shown over the window meanwhile.
-        log("PDF of " + textFile.filename().string() + " not made: another PDF is being written");
+    const PdfOrder order{textFile, orientation, withBackground, viewer_.taskName()};
+    if (writing_) {
+        // One file at a time: this one follows when the files before it are written.
+        if (queued_.size() >= kMaxQueuedPdfs) {
+            log("PDF of " + textFile.filename().string() + " not made: " + std::to_string(queued_.size()) +
+                " PDF files are waiting already");
+            return;
+        }
+        queued_.push_back(order);
+        log("PDF of " + textFile.filename().string() + " waits until the PDF being written is done");
         return;
     }
+    startPdf(order);
+}
+
+void LocalPrinting::startPdf(const PdfOrder& order) {
     std::error_code ec;
     std::filesystem::create_directories(tempFolder_, ec);
-    pending_ = CachedReportPdf::outputPath(tempFolder_, viewer_.taskName());
+    pending_ = CachedReportPdf::outputPath(tempFolder_, order.taskName);
+    if (pending_.empty()) {
+        log("PDF of " + order.textFile.filename().string() + " not made: the task name \"" +
+            escapeControls(order.taskName) + "\" gives no free file name");
+        wait_->closeWait();
+        if (!queued_.empty()) {
+            const PdfOrder next = queued_.front();
+            queued_.pop_front();
+            startPdf(next);
+        }
+        return;
+    }
     // The name is taken at once, so that a second PDF of the same task gets the next number.
     std::ofstream(pending_, std::ios::binary | std::ios::trunc);
+    const std::filesystem::path textFile = order.textFile;
     CachedReportPdf::Options options;
-    options.orientation = orientation;
-    options.withBackground = withBackground;
+    options.orientation = order.orientation;
+    options.withBackground = order.withBackground;
     options.stripeColor = viewer_.controls().stripeColor;
     if (viewer_.handOff().stripTags) options.stripTags = viewer_.handOff().stripTags;
     taskOk_ = false;
     taskError_.clear();
+    writing_ = true;
     task_.run([this, textFile, options, out = pending_] {
         try {
             CachedReportPdf::write(textFile, out, options);
@@ -70,16 +94,22 @@ void LocalPrinting::createPDFfromFile(const std::filesystem::path& textFile, cha
 void LocalPrinting::finishPdfFromFile() {
     if (poll_ != nullptr) poll_->stop();
     task_.join();
+    writing_ = false;
     wait_->closeWait();
     if (!taskOk_) {
         log("PDF " + pending_.string() + " could not be made: " + taskError_);
-        return;
+    } else {
+        lastFile_ = pending_;
+        if (openFile_)
+            openFile_(lastFile_);
+        else
+            log("PDF " + lastFile_.string() + " written");
     }
-    lastFile_ = pending_;
-    if (openFile_)
-        openFile_(lastFile_);
-    else
-        log("PDF " + lastFile_.string() + " written");
+    if (!writing_ && !queued_.empty()) {
+        const PdfOrder next = queued_.front();
+        queued_.pop_front();
+        startPdf(next);
+    }
 }
 
 std::string LocalPrinting::lastPrinterSave(std::string_view userId, std::string_view printerName) {
@@ -97,6 +127,7 @@ LocalPrinting::ViewedReport LocalPrinting::viewedReport() const {
     ViewedReport r;
     r.store = &viewer_.store();
     r.pageCount = viewer_.totalPages();
+    r.pagesLoaded = viewer_.lastPageLoaded();
     r.name = viewer_.request().folderLabel;
     r.orientation = viewer_.orientation();
     if (!viewer_.isPagePrintListEmpty())

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@ namespace rr::localprint {
 class LocalPrinting final : public core::Feature {
 public:
     static constexpr int kPollInterval = 50; // ms between two looks at a PDF file being written
+    static constexpr std::size_t kMaxQueuedPdfs = 32;
 
     struct Config {
         // Writing PDF files from cached reports on a thread of their own; tests run it inline.
@@ -44,9 +47,11 @@ public:
     void setOpenFile(std::function<void(const std::filesystem::path&)> open) { openFile_ = std::move(open); }
 
     // The PDF of a cached report text file, in the temporary folder, opened when written. The
-    // orientation is the header record's position 48.
+    // orientation is the header record's position 48. One file is written at a time: a PDF asked for
+    // meanwhile waits its turn (under the task name of its own report).
     void createPDFfromFile(const std::filesystem::path& textFile, char orientation, bool withBackground);
     bool pdfFromFileBusy() const { return task_.running(); }
+    std::size_t pdfsWaiting() const { return queued_.size(); }
     const std::filesystem::path& lastPdfFromFile() const { return lastFile_; }
 
     // The profile save of the printer chosen last: "PROFILE   SETSYS    RIRORIDI  " + the user id
@@ -61,6 +66,9 @@ public:
     struct ViewedReport {
         const viewer::LineStore* store = nullptr;
         int pageCount = 0;
+        // Pages 1 .. pagesLoaded have their rows in the store (all of them unless the viewer says
+        // fewer: a report read online holds the pages fetched so far).
+        int pagesLoaded = std::numeric_limits<int>::max();
         std::string name;        // the report-name label of the report's list
         std::string orientation; // "P" portrait, anything else landscape
         std::vector<int> markedPages;
@@ -68,10 +76,23 @@ public:
         Color stripeColor = rgb(216, 216, 216);
     };
     ViewedReport viewedReport() const;
+    // The pages of the viewed report up to `page` from the server (a report read online), for a run
+    // over pages not loaded yet; see viewer::Viewer::fetchPagesUpTo.
+    bool fetchPagesUpTo(int page, std::function<void(int)> progress, std::function<void(bool)> done) {
+        return viewer_.fetchPagesUpTo(page, std::move(progress), std::move(done));
+    }
+    void cancelFetch() { viewer_.cancelFetch(); }
     const viewer::Viewer& viewer() const { return viewer_; }
     void log(const std::string& line) { host_.exceptLog(line); }
 
 private:
+    struct PdfOrder {
+        std::filesystem::path textFile;
+        char orientation = ' ';
+        bool withBackground = false;
+        std::string taskName;
+    };
+    void startPdf(const PdfOrder& order);
     void finishPdfFromFile();
 
     net::CommandSender& sender_;
@@ -90,6 +111,8 @@ private:
     std::filesystem::path lastFile_;
     std::string taskError_;
     bool taskOk_ = false;
+    bool writing_ = false;
+    std::deque<PdfOrder> queued_;
 };
 
 } // namespace rr::localprint

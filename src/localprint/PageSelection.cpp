@@ -101,4 +101,15 @@ int PageSelection::progressX(int k, int w, int n) {
     return static_cast<int>(std::lround(static_cast<double>(k) * w / n));
 }
 
+std::string PageSelection::missingPages(const std::vector<int>& chosen, int pagesLoaded) {
+    int first = 0, last = 0;
+    for (const int p : chosen) {
+        if (p <= pagesLoaded) continue;
+        if (first == 0 || p < first) first = p;
+        last = std::max(last, p);
+    }
+    if (first == 0) return {};
+    return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 } // namespace rr::localprint

@@ -33,6 +33,9 @@ public:
 
     // The flags of list mode, indexed by page number (index 0 unused).
     static std::vector<std::uint8_t> parseList(std::string_view text, int pageCount);
+    // The chosen pages beyond the pages loaded, as the user reads them ("101-250", "7"); empty when
+    // every chosen page is loaded.
+    static std::string missingPages(const std::vector<int>& chosen, int pagesLoaded);
     // Where the progress line ends after the k-th of n pages on a strip w pixels wide.
     static int progressX(int k, int w, int n);
 

@@ -58,6 +58,7 @@ void ReportSearch::setWaitView(browse::WaitView* wait) {
 void ReportSearch::setView(browse::ReportListView* grid, SearchView* view) {
     grid_ = grid ? grid : &nullGrid();
     view_ = view ? view : &nullView();
+    autoYes_ = view == nullptr;
     view_->setDates(fromText_, toText_);
     view_->setBackground(background_);
 }
@@ -126,19 +127,18 @@ bool ReportSearch::readDates(std::int64_t& from, std::int64_t& to) {
     return true;
 }
 
+// While the user types, the end date stays as typed: the period rule is applied, and shown beside
+// the fields, when the search is sent.
 bool ReportSearch::checkBackgroundSearch() {
     std::int64_t from = 0, to = 0;
     if (!readDates(from, to)) return false;
-    const int max = maxDays();
-    const SearchPeriod::Check c = SearchPeriod::check(from, to, !criteria_.text.empty(), max);
+    const SearchPeriod::Check c = SearchPeriod::check(from, to, !criteria_.text.empty(), maxDays());
     fromText_ = SearchPeriod::formatDate(c.from);
-    toText_ = SearchPeriod::formatDate(c.to);
+    toText_ = SearchPeriod::formatDate(to); // as typed, in the date format
     view_->setDates(fromText_, toText_);
     background_ = c.background;
     view_->setBackground(background_);
-    if (c.limited)
-        showTimedMessage(withParm(templateText("textSearchMsg01", textSearchMsg01), std::to_string(max)),
-                         kLimitMessageMs);
+    if (!c.limited) view_->setPeriodNote("");
     return true;
 }
 
@@ -148,6 +148,18 @@ bool ReportSearch::checkBackgroundSearch() {
 bool ReportSearch::btnSearchReportsClick() {
     std::int64_t from = 0, to = 0;
     if (!readDates(from, to)) return false;
+    // The period rule: an end before the start moves the start; a period too long for a search text
+    // ends maxDays after the start, and the note beside the fields says so.
+    const int max = maxDays();
+    const SearchPeriod::Check c = SearchPeriod::check(from, to, !criteria_.text.empty(), max);
+    from = c.from;
+    to = c.to;
+    fromText_ = SearchPeriod::formatDate(from);
+    toText_ = SearchPeriod::formatDate(to);
+    view_->setDates(fromText_, toText_);
+    view_->setPeriodNote(c.limited
+                             ? withParm(templateText("textSearchMsg01", textSearchMsg01), std::to_string(max))
+                             : std::string());
     grid_->listAboutToReset();
     table_.clear();
     grid_->listReset();
@@ -174,26 +186,77 @@ void ReportSearch::fillSgReportsSearch(std::string_view data) {
         return;
     }
     if (head.start) {
+        if (!head.searchId.empty() && head.searchId[0] == 'B') {
+            // A background result: the user is asked, without waiting here; its chunks are held
+            // until the answer comes.
+            // A newer result takes the place of one still waiting (the question shows its id).
+            const std::string id = head.searchId.substr(1, 2);
+            held_.assign(1, std::string(data));
+            heldBytes_ = data.size();
+            heldId_ = id;
+            stream_ = head.end ? Stream::Grid : Stream::Held;
+            questionPending_ = true;
+            if (autoYes_)
+                questionAnswered(true);
+            else
+                view_->ask(withParm(templateText("textSearch02", textSearch02), id) + "\n" +
+                           templateText("textSearch03", textSearch03));
+            return;
+        }
+        stream_ = Stream::Grid;
+        showChunk(data, true);
+        return;
+    }
+    switch (stream_) {
+    case Stream::Held:
+        hold(data);
+        if (head.end) stream_ = Stream::Grid;
+        return;
+    case Stream::Dropped:
+        if (head.end) stream_ = Stream::Grid;
+        return;
+    case Stream::Grid:
+        showChunk(data, false);
+        return;
+    }
+}
+
+void ReportSearch::hold(std::string_view data) {
+    if (heldBytes_ + data.size() > kMaxHeldBytes) {
+        host_.exceptLog("background search " + heldId_ + ": more than " + std::to_string(kMaxHeldBytes) +
+                        " bytes while the question waits; the rest of the result is dropped");
+        stream_ = Stream::Dropped;
+        return;
+    }
+    heldBytes_ += data.size();
+    held_.emplace_back(data);
+}
+
+void ReportSearch::questionAnswered(bool yes) {
+    if (!questionPending_) return;
+    questionPending_ = false;
+    std::vector<std::string> chunks = std::move(held_);
+    held_.clear();
+    heldBytes_ = 0;
+    if (!yes) {
+        // Not shown, nor its message; what of it is still to come is dropped too.
+        host_.status("background search " + heldId_ + ": result not shown");
+        if (stream_ == Stream::Held) stream_ = Stream::Dropped;
+        return;
+    }
+    // The rest of the result, as it comes, goes straight after what was held.
+    if (stream_ == Stream::Held) stream_ = Stream::Grid;
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        showChunk(chunks[i], i == 0);
+}
+
+// A chunk into the grid; the first chunk of an answer empties it and shows the search page.
+void ReportSearch::showChunk(std::string_view data, bool start) {
+    if (start) {
         grid_->listAboutToReset();
         table_.clear();
         grid_->listReset();
-        dropping_ = false;
-        if (!head.searchId.empty() && head.searchId[0] == 'B') {
-            const std::string id = head.searchId.substr(1, 2);
-            if (!view_->ask(withParm(templateText("textSearch02", textSearch02), id) + "\n" +
-                            templateText("textSearch03", textSearch03))) {
-                // The user said no: the rest of this result is not shown either, nor its message.
-                dropping_ = !head.end;
-                host_.status("background search " + id + ": result not shown");
-                updateEnabled();
-                return;
-            }
-        }
         view_->showSearchPage();
-    } else if (dropping_) {
-        if (head.end) dropping_ = false;
-        updateEnabled();
-        return;
     }
     const SearchAnswer::Chunk chunk = SearchAnswer::read(data, table_);
     grid_->rowsAboutToBeAppended(table_.rowCount(), table_.pendingShown());
@@ -280,6 +343,12 @@ void ReportSearch::sgReportsSearchHeaderClick(int column) {
 }
 
 void ReportSearch::clearReports() {
+    // A background result still waiting for its answer belongs to the session that ends.
+    if (questionPending_) view_->withdrawQuestion();
+    questionPending_ = false;
+    held_.clear();
+    heldBytes_ = 0;
+    stream_ = Stream::Grid;
     grid_->listAboutToReset();
     table_.clear();
     grid_->listReset();

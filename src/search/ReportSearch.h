@@ -34,6 +34,8 @@ public:
     static constexpr int kForegroundWaitMs = 300000;
     static constexpr int kStartedMessageMs = 5000;
     static constexpr int kLimitMessageMs = 15000;
+    // What a background result may hold while its question waits for the user.
+    static constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
     // The edits' maximum lengths (characters).
     static constexpr std::size_t kFolderMax = 32, kReportMax = 64, kDescriptionMax = 64, kSectionMax = 10,
                                  kTextMax = 132;
@@ -80,8 +82,15 @@ public:
     // --- searching ---
     // btnSearchReportsClick: false when a date cannot be read (nothing is sent).
     bool btnSearchReportsClick();
-    // fillSgReportsSearch: one chunk of the search answer.
+    // fillSgReportsSearch: one chunk of the search answer. The first chunk of a background result
+    // asks the user whether to show it; the result's chunks are held until the answer comes
+    // (questionAnswered). One question at most is pending: a newer background result takes the place
+    // of the one still waiting.
     void fillSgReportsSearch(std::string_view data);
+    // The user answered the question about a background result: yes shows it, no drops it (the rest
+    // of it too, as it comes).
+    void questionAnswered(bool yes);
+    bool questionPending() const { return questionPending_; }
     // msgDlgTimerTimer: the message showing closes as if OK were pressed.
     void msgDlgTimerTimer();
 
@@ -102,7 +111,7 @@ public:
     const browse::ReportTable& table() const { return table_; }
     bool gridEnabled() const { return gridEnabled_; }
     // The chunks of a background result the user declined are dropped until the next answer.
-    bool dropping() const { return dropping_; }
+    bool dropping() const { return stream_ == Stream::Dropped; }
     const std::vector<browse::ReportRequest>& recordedRequests() const { return recorded_; }
 
     // "&parm" in a text replaced by a value.
@@ -110,6 +119,8 @@ public:
 
 private:
     bool readDates(std::int64_t& from, std::int64_t& to);
+    void showChunk(std::string_view data, bool start);
+    void hold(std::string_view data);
     void showTimedMessage(const std::string& text, int ms);
     void updateEnabled();
     void open(const browse::ReportRequest& request);
@@ -132,7 +143,14 @@ private:
     int searchId_ = 0;
     browse::ReportTable table_{browse::ReportTable::Layout::Search};
     bool gridEnabled_ = false;
-    bool dropping_ = false;
+    // Where the chunks after a first chunk go: the grid, the result held for the question, nowhere.
+    enum class Stream { Grid, Held, Dropped };
+    Stream stream_ = Stream::Grid;
+    bool questionPending_ = false;
+    bool autoYes_ = true; // no page asks the user
+    std::string heldId_;
+    std::vector<std::string> held_;
+    std::size_t heldBytes_ = 0;
     std::vector<browse::ReportRequest> recorded_;
 };
 

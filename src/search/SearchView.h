@@ -21,22 +21,30 @@ public:
     virtual void setDateError(DateField field, const std::string& message) = 0;
     // The search page becomes the active page.
     virtual void showSearchPage() = 0;
-    // A yes/no question; true for yes.
-    virtual bool ask(const std::string& question) = 0;
+    // A yes/no question, shown without waiting for the answer (no nested event loop): the page hands
+    // the answer to ReportSearch::questionAnswered. A question asked while one shows replaces it.
+    virtual void ask(const std::string& question) = 0;
+    // The question showing goes away unanswered (the reports were cleared).
+    virtual void withdrawQuestion() = 0;
+    // The period rule beside the date fields (an empty text: no note).
+    virtual void setPeriodNote(const std::string& note) = 0;
     // An information message with one OK button; closeMessage closes it as if OK were pressed
     // (nothing when none is showing).
     virtual void showMessage(const std::string& text) = 0;
     virtual void closeMessage() = 0;
 };
 
-// Shows nothing and answers every question with yes: the feature's view until a page takes its place.
+// Shows nothing: the feature's view until a page takes its place. Without a page the feature takes
+// every question as answered with yes.
 class NullSearchView final : public SearchView {
 public:
     void setDates(const std::string&, const std::string&) override {}
     void setBackground(bool) override {}
     void setDateError(DateField, const std::string&) override {}
     void showSearchPage() override {}
-    bool ask(const std::string&) override { return true; }
+    void ask(const std::string&) override {}
+    void withdrawQuestion() override {}
+    void setPeriodNote(const std::string&) override {}
     void showMessage(const std::string&) override {}
     void closeMessage() override {}
 };

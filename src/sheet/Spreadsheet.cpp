@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/Charset.h"
+#include "common/ConfinedFolder.h"
 #include "common/Files.h"
 #include "common/Text.h"
 #include "core/Registry.h"
@@ -87,12 +88,10 @@ std::filesystem::path Spreadsheet::definitionFile() const {
     return tempFolder_ / (taskBase() + ".def");
 }
 
-std::filesystem::path Spreadsheet::nextWorkbook() const {
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        const std::filesystem::path p = tempFolder_ / (taskBase() + "-" + std::to_string(n) + ".xlsx");
-        if (!std::filesystem::exists(p, ec)) return p;
-    }
+std::optional<std::filesystem::path> Spreadsheet::nextWorkbook() const {
+    const auto name = ConfinedFolder(tempFolder_).firstFreeName(taskBase(), ".xlsx", false);
+    if (!name) return std::nullopt;
+    return tempFolder_ / *name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,6 +217,10 @@ void Spreadsheet::loadTaskCsv() {
 
 void Spreadsheet::viewReportConverted(std::string_view data) {
     const ConvertedAnswer a = ConvertedAnswer::parse(data);
+    // A late answer for a report the user has left is neither shown nor written under the task name
+    // of the report shown now.
+    if (a.start) onlineDropping_ = answersCurrent_ && !answersCurrent_();
+    if (onlineDropping_ || (!a.start && !onlineLoaded_)) return;
     if (!a.problem.empty()) problem("GETREPCONV: " + a.problem + "; the rest of the answer is dropped");
     std::string taskLines;
     if (a.start) {
@@ -354,7 +357,15 @@ bool Spreadsheet::ExportToExcel(std::string_view sheetName, const std::filesyste
 
 void Spreadsheet::btnShowInExcelClick() {
     if (!wait_->waitShowing()) wait_->showWait(kProgramWaitMs);
-    const std::filesystem::path workbook = nextWorkbook();
+    const auto next = nextWorkbook();
+    if (!next) {
+        wait_->closeWait();
+        problem("no free workbook name for the task \"" + escapeControls(report_.taskName) + "\" in " +
+                tempFolder_.string());
+        tell("The workbook could not be written: the report's name gives no free file name.");
+        return;
+    }
+    const std::filesystem::path workbook = *next;
     if (!ExportToExcel(taskBase(), taskCsv(), workbook)) {
         // The overlay goes at once: the message says why nothing opens.
         wait_->closeWait();

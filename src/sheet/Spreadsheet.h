@@ -6,6 +6,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,8 +65,13 @@ public:
                       const ConvertedReport& report) override;
     bool showCachedCsv(const std::filesystem::path& csvFile, const ConvertedReport& report) override;
 
-    // The online answer "GETREPCONV" (the data after the sub-command).
+    // The online answer "GETREPCONV" (the data after the sub-command). Its first chunk is shown only
+    // when the check says it answers the report opened now; the chunks of an answer not shown are
+    // dropped.
     void viewReportConverted(std::string_view data);
+    void setConvertedAnswerCheck(std::function<bool()> answersCurrentReport) {
+        answersCurrent_ = std::move(answersCurrentReport);
+    }
     bool viewReportConvertedFromArchive(const std::filesystem::path& textFile, std::string_view headerRecord,
                                         const ConvertedReport& report) {
         return showFromFile(textFile, headerRecord, report);
@@ -98,8 +105,9 @@ public:
     // Files of the current task in the temp folder.
     std::filesystem::path taskCsv() const;
     std::filesystem::path definitionFile() const;
-    // The first workbook name task-n.xlsx that does not exist yet (n from 1).
-    std::filesystem::path nextWorkbook() const;
+    // The first workbook name task-n.xlsx that does not exist yet (n from 1); nullopt when the task
+    // gives no usable file name or every number is taken.
+    std::optional<std::filesystem::path> nextWorkbook() const;
     const std::filesystem::path& lastWorkbook() const { return lastWorkbook_; }
 
 private:
@@ -127,6 +135,8 @@ private:
     std::string text_;
     char onlineDelimiter_ = ';';
     bool onlineLoaded_ = false;
+    bool onlineDropping_ = false; // the online answer in progress belongs to no report shown
+    std::function<bool()> answersCurrent_;
     std::filesystem::path cachedCsv_; // the cached CSV of the report shown
     std::filesystem::path lastWorkbook_;
     bool spreadsheetShown_ = true;

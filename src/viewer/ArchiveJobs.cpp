@@ -1,5 +1,6 @@
 #include "viewer/ArchiveJobs.h"
 
+#include "common/Text.h"
 #include "viewer/GzipInflater.h"
 
 namespace rr::viewer {
@@ -43,6 +44,9 @@ void ArchiveJobs::next() {
 void ArchiveJobs::finishWork() {
     const FolderFiles& files = cache_.files();
     std::vector<std::string> blocks = std::move(job_.blocks);
+    std::uint64_t compressed = 0;
+    for (const std::string& b : blocks)
+        compressed += b.size();
     FolderFiles::Writer gz;
     auto r = files.openForWrite(job_.gzName, gz);
     for (std::size_t i = 0; r && i < blocks.size(); ++i) {
@@ -59,7 +63,16 @@ void ArchiveJobs::finishWork() {
     const std::string text = ReportCache::textName(job_.kind, job_.orderNr);
     files.remove(text);
     if (job_.kind == TransferKind::Convert) files.remove(ReportCache::csvName(job_.orderNr));
-    const auto inflated = GzipInflater::inflateFile(files, job_.gzName, text);
+    // The decompressed file is bounded by the compressed size, the free disk space and, for a report,
+    // the pages its header announces.
+    std::int64_t pages = 0;
+    if (job_.kind == TransferKind::Report && job_.header.size() >= 47) {
+        const std::string_view count = trimView(std::string_view(job_.header).substr(39, 8));
+        if (!count.empty() && isDigits(count)) pages = toIntOr(count, 0);
+    }
+    const std::uint64_t limit =
+        GzipInflater::outputLimit(compressed, pages, GzipInflater::freeSpace(files.folder()));
+    const auto inflated = GzipInflater::inflateFile(files, job_.gzName, text, {}, limit);
     if (!inflated.ok) workError_ = "cannot decompress " + job_.gzName + ": " + inflated.reason;
     files.remove(job_.gzName);
 }

@@ -1,8 +1,10 @@
 #include "viewer/GzipInflater.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -105,9 +107,30 @@ private:
 
 } // namespace
 
+std::uint64_t GzipInflater::outputLimit(std::uint64_t compressedBytes, std::int64_t announcedPages,
+                                        std::uint64_t freeBytes) {
+    const std::uint64_t byRatio = compressedBytes > (kNoLimit - kFloorBytes) / kMaxRatio
+                                      ? kNoLimit
+                                      : std::max(compressedBytes * kMaxRatio, kFloorBytes);
+    std::uint64_t ceiling = freeBytes == kNoLimit ? kNoLimit : freeBytes / 2;
+    if (announcedPages > 0) {
+        const auto pages = static_cast<std::uint64_t>(announcedPages);
+        if (pages < (kNoLimit - kFloorBytes) / kBytesPerPage)
+            ceiling = std::min(ceiling, pages * kBytesPerPage + kFloorBytes);
+    }
+    return std::min(byRatio, ceiling);
+}
+
+std::uint64_t GzipInflater::freeSpace(const std::filesystem::path& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return kNoLimit;
+    return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
+}
+
 GzipInflater::Result GzipInflater::inflateFile(const FolderFiles& files, std::string_view gzName,
                                                std::string_view outName,
-                                               const std::function<void(std::string_view)>& onChunk) {
+                                               const std::function<void(std::string_view)>& onChunk,
+                                               std::uint64_t maxOutput) {
     Result result;
     std::string reason;
     const int in = files.openForRead(gzName, reason);
@@ -121,7 +144,13 @@ GzipInflater::Result GzipInflater::inflateFile(const FolderFiles& files, std::st
         result.reason = r.reason;
         return result;
     }
+    std::uint64_t written = 0;
     Decoder decoder([&](std::string_view chunk, std::string& why) {
+        if (chunk.size() > maxOutput - written) {
+            why = "it would decompress to more than " + std::to_string(maxOutput) + " bytes";
+            return false;
+        }
+        written += chunk.size();
         if (auto r = writer.write(chunk); !r) {
             why = r.reason;
             return false;

@@ -67,7 +67,8 @@ CachedReport ReportCache::load(std::string_view textName) const {
     struct stat st {};
     ::fstat(fd, &st);
     ReportIndexer indexer(out.store);
-    out.store.reserveRows(static_cast<std::size_t>(st.st_size) / kBytesPerRowGuess + 64);
+    out.store.reserveRows(
+        std::min(static_cast<std::size_t>(st.st_size) / kBytesPerRowGuess + 64, ReportIndexer::kMaxRows));
     auto buffer = std::make_unique<char[]>(kReadChunk);
     for (;;) {
         const ssize_t n = ::read(fd, buffer.get(), kReadChunk);
@@ -102,6 +103,7 @@ CachedReport ReportCache::load(std::string_view textName) const {
     out.markedUp = indexer.markedUp();
     out.pagesFound = indexer.pagesFound();
     out.pageTableFull = indexer.pageTableFull();
+    out.rowTableFull = indexer.rowTableFull();
     return out;
 }
 

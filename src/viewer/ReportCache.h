@@ -28,7 +28,8 @@ struct CachedReport {
     bool markedUp = false;
     int pagesFound = 0;
     bool pageTableFull = false;
-    std::string error; // empty when it was read
+    bool rowTableFull = false; // rows beyond the row table's room were not read
+    std::string error;         // empty when it was read
 };
 
 class ReportCache {

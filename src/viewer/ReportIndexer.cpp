@@ -18,7 +18,7 @@ const char* find(const char* from, const char* end, char c) {
 
 } // namespace
 
-ReportIndexer::ReportIndexer(LineStore& store) : store_(store) {
+ReportIndexer::ReportIndexer(LineStore& store, std::size_t maxRows) : store_(store), maxRows_(maxRows) {
     store_.clear();
     store_.setPageStart(1, 0);
 }
@@ -127,6 +127,11 @@ void ReportIndexer::line(std::uint64_t offset, std::string_view bytes) {
         textLength = bytes.size() - 1;
     }
 
+    // A line and the page-break row before it need room for two rows.
+    if (store_.rowCount() + 2 > maxRows_) {
+        rowTableFull_ = true;
+        return;
+    }
     if (cc == '1' && store_.rowCount() > 0) {
         store_.appendPageBreak();
         if (page_ < LineStore::kMaxPages) {

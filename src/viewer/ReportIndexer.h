@@ -30,9 +30,12 @@ namespace rr::viewer {
 class ReportIndexer {
 public:
     static constexpr std::size_t kMaxDelimitedText = 199;
+    // The row table's room (8 bytes a row): a file of more lines (a flood of line feeds) is read up
+    // to it; the lines beyond are not shown.
+    static constexpr std::size_t kMaxRows = std::size_t{1} << 23;
 
     // The store is cleared; page 1 begins at row 0.
-    explicit ReportIndexer(LineStore& store);
+    explicit ReportIndexer(LineStore& store, std::size_t maxRows = kMaxRows);
 
     // The next bytes of the file, in order.
     void feed(std::string_view bytes);
@@ -46,6 +49,8 @@ public:
     int pagesFound() const { return page_; }
     // Pages beyond the page table's room: their lines stay on its last page.
     bool pageTableFull() const { return pageTableFull_; }
+    // Lines beyond kMaxRows rows were passed over.
+    bool rowTableFull() const { return rowTableFull_; }
     std::uint64_t bytesRead() const { return offset_; }
 
     // The delimiter of a file whose header names none, from its line 2: "|" unless the line begins
@@ -72,6 +77,8 @@ private:
     bool markedUp_ = false;
     int page_ = 1;
     bool pageTableFull_ = false;
+    bool rowTableFull_ = false;
+    std::size_t maxRows_;
 };
 
 // The delimiter of a report text file from its first two lines (the file is read no further);

@@ -8,6 +8,7 @@
 #include "common/Text.h"
 #include "core/Registry.h"
 #include "net/Frame.h"
+#include "viewer/ReportIndexer.h"
 #include "viewer/ReportRequests.h"
 
 namespace rr::viewer {
@@ -185,6 +186,11 @@ void Viewer::onStart() {
     pushControls();
 }
 
+void Viewer::onDisconnected() {
+    reportAsked_.clear();
+    convertAsked_.clear();
+}
+
 void Viewer::log(const std::string& line) {
     host_.exceptLog(line);
 }
@@ -208,8 +214,13 @@ void Viewer::openReport(const browse::ReportRequest& request) {
             " has no valid report or order number: not opened");
         return;
     }
-    // A report opened now takes the place of whatever earlier openings are still on their way.
+    // A report opened now takes the place of whatever earlier openings are still on their way: a
+    // late time-stamp answer, pages being fetched, a file still coming.
     ++opening_;
+    timestampPending_.reset();
+    endFetch(false);
+    readOnline_ = false;
+    pdfOfPages_ = false;
     if (request.mode == browse::OpenMode::Pdf || request.mode == browse::OpenMode::Spreadsheet)
         resetForIconMode();
     getReport(request, true);
@@ -303,6 +314,8 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
 }
 
 void Viewer::sendReportRequest(std::int64_t firstPage, std::int64_t count) {
+    // The server may answer the opening request with the report as a file.
+    if (firstPage == 1) remember(reportAsked_);
     sender_.sendTcpData(reportPagesRequest(session_.loggedInUser(), session_.usedCompany(),
                                            current_.reportNr10, current_.orderNr10, firstPage, count));
 }
@@ -324,6 +337,7 @@ void Viewer::openConverted() {
                          cache_.files().readFile(ReportCache::csvName(orderNr), csv) &&
                          !splitLines(csv).empty();
     if (!haveCsv) {
+        remember(convertAsked_);
         sender_.sendTcpData(
             convertedRequest(session_.loggedInUser(), session_.usedCompany(), current_.reportNr10, orderNr));
         return;
@@ -353,8 +367,10 @@ void Viewer::openConverted() {
 
 void Viewer::checkReportTimestamp(std::string_view data) {
     const TimestampAnswer a = parseTimestampAnswer(data);
+    // The answer names the order, list and row it is for: only the opening still waiting for it
+    // goes on (a late answer for a report the user has left is not shown over the newer one).
     if (!timestampPending_ || a.viewCode != timestampPending_->viewCode ||
-        a.row != timestampPending_->reportRow) {
+        a.row != timestampPending_->reportRow || number10(a.orderNr) != timestampPending_->orderNr10) {
         log("time stamp answer for order " + printableName(a.orderNr) + " (" + printableName(a.viewCode) +
             ", row " + std::to_string(a.row) + ") matches no report being opened: ignored");
         return;
@@ -395,8 +411,15 @@ void Viewer::viewReport(std::string_view data) {
             header_.clear();
             markedUp_ = false;
             controls_.listVisible = true;
-            controls_.listTabVisible = true;
-            view().activateListTab();
+            if (current_.makePdf) {
+                // The PDF icon of a report the cache does not hold: its pages are fetched for the PDF
+                // file; the viewer does not open.
+                pdfOfPages_ = true;
+            } else {
+                controls_.listTabVisible = true;
+                view().activateListTab();
+            }
+            readOnline_ = true;
             lineCount_ = 0;
             lastPageLoaded_ = 0;
             controls_.morePagesEnabled = false;
@@ -423,7 +446,7 @@ void Viewer::viewReport(std::string_view data) {
         pushControls();
         return;
     }
-    if (added && page_.source() == PageContent::Source::None) {
+    if (added && page_.source() == PageContent::Source::None && !pdfOfPages_) {
         showPage(1);
     } else if (added && page_.source() == PageContent::Source::Report &&
                page_.reportRows().end == rowsBefore) {
@@ -435,6 +458,15 @@ void Viewer::viewReport(std::string_view data) {
     followUp();
     view().listChanged(false);
     pushControls();
+    if (fetch_.active) {
+        if (fetch_.progress) fetch_.progress(lastPageLoaded_);
+        if (lastPageLoaded_ >= fetch_.target) endFetch(true);
+    } else if (pdfOfPages_ && chunk.headerRead && lastPageLoaded_ == 1) {
+        const std::uint64_t opening = opening_;
+        fetchPagesUpTo(totalPages_, {}, [this, opening](bool complete) {
+            if (complete && opening == opening_) makePdfOfLoadedPages();
+        });
+    }
 }
 
 void Viewer::appendPageLines(const PageChunk& chunk, bool& added) {
@@ -452,6 +484,12 @@ void Viewer::appendPageLines(const PageChunk& chunk, bool& added) {
 // answer checks again.
 void Viewer::followUp() {
     const bool morePagesExist = lastPageLoaded_ < totalPages_;
+    if (fetch_.active && lastPageLoaded_ < fetch_.target) {
+        // Pages for printing or a PDF file: batch after batch, beyond the automatic limit.
+        fetchNextBatch();
+        controls_.morePagesEnabled = false;
+        return;
+    }
     if (morePagesExist && batchesRequested_ + 1 < autoBatchLimit && pagesSinceRequest_ >= pagesPerRequest) {
         if (lastPageLoaded_ < std::min(totalPages_, pagesRequested_)) return;
         ++batchesRequested_;
@@ -462,6 +500,82 @@ void Viewer::followUp() {
         return;
     }
     controls_.morePagesEnabled = morePagesExist;
+}
+
+void Viewer::fetchNextBatch() {
+    if (lastPageLoaded_ < std::min(totalPages_, pagesRequested_)) return; // a batch is still on its way
+    const int count = std::min(pagesPerRequest, totalPages_ - lastPageLoaded_);
+    if (count <= 0) return;
+    pagesSinceRequest_ = 0;
+    sendReportRequest(lastPageLoaded_ + 1, count);
+    pagesRequested_ = lastPageLoaded_ + count;
+}
+
+bool Viewer::fetchPagesUpTo(int page, std::function<void(int)> progress, std::function<void(bool)> done) {
+    if (!readOnline_ || page < 1 || page > totalPages_) return false;
+    endFetch(false);
+    if (page <= lastPageLoaded_) {
+        if (done) done(true);
+        return true;
+    }
+    fetch_.active = true;
+    fetch_.target = page;
+    fetch_.progress = std::move(progress);
+    fetch_.done = std::move(done);
+    fetchNextBatch();
+    controls_.morePagesEnabled = false;
+    pushControls();
+    return true;
+}
+
+void Viewer::cancelFetch() {
+    if (!fetch_.active) return;
+    fetch_ = Fetch{};
+    controls_.morePagesEnabled = lastPageLoaded_ < totalPages_;
+    pushControls();
+}
+
+void Viewer::endFetch(bool complete) {
+    if (!fetch_.active) return;
+    auto done = std::move(fetch_.done);
+    fetch_ = Fetch{};
+    if (done) done(complete);
+}
+
+// The pages of a report read online as a report text file for the PDF writer, which reads the same
+// files as the cache holds: every line a delimited record (carriage control, then the text), so that
+// no character of the text is taken for a delimiter.
+void Viewer::makePdfOfLoadedPages() {
+    pdfOfPages_ = false;
+    std::string text = std::string(15, ' ') + "PRFX   |\n";
+    if (markedUp_) text += "0|0| |<html>\n";
+    bool pageStarts = true;
+    for (std::size_t row = 0; row < store_.rowCount(); ++row) {
+        if (store_.isPageBreak(row)) {
+            pageStarts = true;
+            continue;
+        }
+        std::string line(store_.text(row));
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        text += "0|0|";
+        text += pageStarts ? '1' : ' ';
+        text += '|';
+        text += line;
+        text += '\n';
+        pageStarts = false;
+    }
+    const std::string name = "pdf" + current_.orderNr10 + "-pages.txt";
+    if (const auto r = cache_.files().writeFile(name, text); !r) {
+        log("report " + current_.orderNr10 + ": no PDF file, its pages cannot be written to " + name + ": " +
+            r.reason);
+        return;
+    }
+    const char orientation = current_.orientation == "P" ? 'P' : 'L';
+    if (handOff_.makePdf)
+        handOff_.makePdf(cache_.path(name), orientation);
+    else
+        log("report " + current_.orderNr10 + " fetched for a PDF file; no PDF creation in this client");
 }
 
 void Viewer::btnMorePagesClick() {
@@ -501,11 +615,19 @@ void Viewer::saveReportFile(std::string_view frame, TransferKind kind) {
                 "\" would leave the temp folder (" + *why + "); nothing is written");
             return;
         }
+        const std::string orderNr = orderNrOfFileName(chunk.fileName);
+        const auto asked = answered(kind, orderNr);
+        if (!asked) {
+            log(std::string(what) + " transfer refused: \"" + printableName(chunk.fileName) +
+                "\" answers no request of this session; nothing is written");
+            return;
+        }
         t.active = true;
+        t.kind = kind;
         t.fileName = chunk.fileName;
-        t.orderNr = orderNrOfFileName(chunk.fileName);
+        t.orderNr = orderNr;
         t.header = chunk.header;
-        t.opening = opening_;
+        t.opening = asked->opening;
         return;
     }
     case 'N':
@@ -539,8 +661,44 @@ void Viewer::saveReportFile(std::string_view frame, TransferKind kind) {
     }
 }
 
+void Viewer::remember(std::deque<Asked>& asked) {
+    asked.push_back(Asked{current_.orderNr10, opening_});
+    while (asked.size() > kMaxAsked)
+        asked.pop_front();
+}
+
+std::optional<Viewer::Asked> Viewer::answered(TransferKind kind, const std::string& orderNr) {
+    auto& asked = kind == TransferKind::Report ? reportAsked_ : convertAsked_;
+    auto it =
+        std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.orderNr10 == orderNr; });
+    // A file named without its order number is cached under zeros: it can answer the report being
+    // opened only.
+    if (it == asked.end() && orderNr == "0000000000")
+        it = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.opening == opening_; });
+    if (it == asked.end()) return std::nullopt;
+    const Asked a = *it;
+    asked.erase(it);
+    return a;
+}
+
+bool Viewer::convertedAnswerStarts() {
+    // The online answer names no report: answers come in the order of the requests.
+    if (convertAsked_.empty()) {
+        log("converted answer that answers no request of this session: not shown");
+        return false;
+    }
+    const Asked a = convertAsked_.front();
+    convertAsked_.pop_front();
+    if (a.opening != opening_) {
+        log("converted answer for order " + a.orderNr10 + " came after another report was opened: not shown");
+        return false;
+    }
+    return true;
+}
+
 // The first steps of reading a report from the cache: the viewer empties and waits for it.
 void Viewer::startReading() {
+    readOnline_ = false;
     store_.clear();
     page_.clear();
     header_.clear();
@@ -573,6 +731,9 @@ void Viewer::takeReport(CachedReport& report) {
             std::to_string(lastPageLoaded_) + " pages found");
         totalPages_ = lastPageLoaded_;
     }
+    if (report.rowTableFull)
+        log("report " + current_.orderNr10 + " has more than " + std::to_string(ReportIndexer::kMaxRows) +
+            " rows: the lines beyond are not shown");
     if (report.pageTableFull)
         log("report " + current_.orderNr10 + " has more than " + std::to_string(LineStore::kMaxPages) +
             " pages: the lines beyond stay on the last page of the page table");
@@ -741,6 +902,11 @@ void Viewer::clearReports() {
     // Reports still on their way belong to the session that ends: they are not shown.
     ++opening_;
     timestampPending_.reset();
+    endFetch(false);
+    readOnline_ = false;
+    pdfOfPages_ = false;
+    reportAsked_.clear();
+    convertAsked_.clear();
     store_.clear();
     page_.clear();
     header_.clear();

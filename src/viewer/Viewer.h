@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -85,6 +86,8 @@ public:
     std::string_view name() const override { return "viewer"; }
     void attach(core::Registry& registry) override;
     void onStart() override;
+    // Requests of a lost connection are answered no more.
+    void onDisconnected() override;
 
     // browse::ReportOpener: the list click.
     void openReport(const browse::ReportRequest& request) override;
@@ -93,10 +96,29 @@ public:
     // Opens the report of a list row; with the check, a cached copy is first compared with the
     // server's time stamp.
     void getReport(const browse::ReportRequest& request, bool checkTimestamp);
-    void checkReportTimestamp(std::string_view data); // "REPORTTS  "
-    void viewReport(std::string_view data);           // "GETREPORT ": one page answer
+    // "REPORTTS  ": only the answer to the opening that asked opens the report.
+    void checkReportTimestamp(std::string_view data);
+    void viewReport(std::string_view data); // "GETREPORT ": one page answer
     void btnMorePagesClick();
-    void saveReportFile(std::string_view frame, TransferKind kind); // "REPORTFILE", "REPCONFILE"
+    // "REPORTFILE", "REPCONFILE": a transfer is taken only when it answers a request of this session.
+    void saveReportFile(std::string_view frame, TransferKind kind);
+    // The online converted answer ("GETREPCONV") that starts now answers the oldest converted request
+    // still open; true when that request is the one of the report opened now (a late answer for an
+    // earlier report is not shown under this one). The spreadsheet page asks at every first chunk.
+    bool convertedAnswerStarts();
+
+    // --- pages for printing and PDF files ---
+    // A report read online holds only the pages fetched so far. fetchPagesUpTo asks the server for
+    // the pages still missing up to `page`, batch after batch; progress(loaded) follows every page
+    // answer and done(true) comes once they are loaded, done(false) when another report is opened or
+    // the reports are cleared. False (nothing asked) when the report was not read online or has no
+    // such page; done(true) at once when the pages are there already.
+    bool fetchPagesUpTo(int page, std::function<void(int loaded)> progress, std::function<void(bool)> done);
+    // Stops fetching (done is not called).
+    void cancelFetch();
+    bool fetching() const { return fetch_.active; }
+    // The report was read online (page by page): its missing pages can be fetched.
+    bool readOnline() const { return readOnline_; }
 
     // --- the page view ---
     void viewPage(std::string_view data); // "GETPAGE   "
@@ -173,6 +195,7 @@ private:
     // One file transfer of each kind.
     struct Transfer {
         bool active = false;
+        TransferKind kind = TransferKind::Report;
         std::string fileName;
         std::string orderNr;
         std::string header;
@@ -181,6 +204,17 @@ private:
     };
 
     void sendReportRequest(std::int64_t firstPage, std::int64_t count);
+    // A request whose answer may be a file transfer (or, for a converted version, the online answer).
+    struct Asked {
+        std::string orderNr10;
+        std::uint64_t opening = 0;
+    };
+    static constexpr std::size_t kMaxAsked = 32;
+    void remember(std::deque<Asked>& asked);
+    std::optional<Asked> answered(TransferKind kind, const std::string& orderNr);
+    void fetchNextBatch();
+    void endFetch(bool complete);
+    void makePdfOfLoadedPages();
     void showWait();
     void resetForIconMode();
     void openCached(const std::string& header);
@@ -215,6 +249,17 @@ private:
     std::uint64_t opening_ = 0;
     Transfer reportTransfer_;
     Transfer convertTransfer_;
+    std::deque<Asked> reportAsked_;  // report requests (page 1): a file may answer them
+    std::deque<Asked> convertAsked_; // converted requests: a file or the online answer
+    struct Fetch {
+        bool active = false;
+        int target = 0;
+        std::function<void(int)> progress;
+        std::function<void(bool)> done;
+    };
+    Fetch fetch_;
+    bool readOnline_ = false;
+    bool pdfOfPages_ = false; // the PDF icon of a report read online: a PDF once all pages are here
 
     LineStore store_;
     PageContent page_;

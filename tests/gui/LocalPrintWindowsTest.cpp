@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "GuiApplication.h"
 #include "print/SharedPrinter.h"
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageFetch.h"
 #include "ui/localprint/ProgressStrip.h"
 #include "ui/localprint/TFormCreatePDF.h"
 #include "ui/localprint/TFormPrintLocal.h"
@@ -163,6 +165,66 @@ TEST_F(PrintLocalWindow, PrintsTheChosenPagesCutToTheFormat) {
         EXPECT_EQ(form.Label3->text(), "2"); // list runs count the pages printed
     }
     EXPECT_EQ(saved.size(), 2u);
+}
+
+// Pages the viewer has not loaded (a report read online) would print blank: they are fetched before
+// the run, with progress and "cancel"; when they cannot be fetched the run is refused with a message
+// naming them.
+TEST_F(PrintLocalWindow, PagesNotLoadedAreFetchedFirstOrRefused) {
+    const auto store = report(6, 2);
+    auto loadedToThree = viewed(store, 6, "L");
+    loadedToThree.pagesLoaded = 3;
+    std::vector<int> asked;
+    std::function<void(int)> progress;
+    std::function<void(bool)> done;
+    bool canFetch = true;
+    int cancels = 0;
+    form.pageFetch->fetch = [&](int page, std::function<void(int)> p, std::function<void(bool)> d) {
+        asked.push_back(page);
+        progress = std::move(p);
+        done = std::move(d);
+        return canFetch;
+    };
+    form.pageFetch->cancelFetch = [&] { ++cancels; };
+
+    form.prepare(loadedToThree);
+    form.pages->edtFromPage->setText("2");
+    form.pages->edtToPage->setText("5");
+    form.btnPrintClick();
+    ASSERT_EQ(asked, std::vector<int>{5});
+    EXPECT_FALSE(std::filesystem::exists(out)); // nothing printed while the pages come
+    EXPECT_FALSE(form.btnPrint->isEnabled());
+    EXPECT_TRUE(form.btnCancel->isEnabled());
+    progress(4);
+    EXPECT_EQ(form.Label3->text(), "4");
+    done(true);
+    QCoreApplication::processEvents(); // the run goes on from the window's event loop
+    ASSERT_EQ(check::pageCount(out), 4);
+    EXPECT_EQ(pageLines(4).front().substr(pageLines(4).front().find('p'), 4), "p5l1");
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Cancelled while the pages come: nothing is printed, even when they arrive afterwards.
+    std::filesystem::remove(out);
+    form.prepare(loadedToThree);
+    form.btnPrintClick();
+    ASSERT_EQ(asked.size(), 2u);
+    form.btnCancel->click();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(form.btnPrint->isEnabled());
+    done(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // Pages that cannot be fetched: refused, with a message naming them.
+    canFetch = false;
+    form.prepare(loadedToThree);
+    form.pages->edtFromPage->setText("2");
+    form.pages->edtToPage->setText("5");
+    form.btnPrintClick();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Pages 4-5")) << messages[0].toStdString();
+    EXPECT_TRUE(form.btnPrint->isEnabled());
 }
 
 TEST_F(PrintLocalWindow, RangeIsCorrectedAndEveryPagePrinted) {

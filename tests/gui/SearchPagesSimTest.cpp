@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,27 +186,91 @@ TEST_F(SearchPagesSim, BackgroundResultIsShownWhenTheUserSaysYes) {
     EXPECT_EQ(request->text.substr(20, 3), "B01");
     ASSERT_TRUE(waitFor([&] { return sim_->searchProtocol().pendingBackground() == 1; }));
 
-    // The user looks at another page meanwhile; the question comes when the result does.
+    // The user looks at another page meanwhile; the question comes when the result does. It is asked
+    // without a modal loop: the window goes on, and the result waits in the client for the answer.
     show("tsFolderView");
-    bool asked = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w);
-                box && box->objectName() == "msgQuestion" && box->isVisible()) {
-                asked = box->text().contains("01");
-                box->button(QMessageBox::Yes)->click();
-            }
-        if (auto* box = app_->form().findChild<QMessageBox*>("msgQuestion"); box && box->isVisible()) {
-            asked = box->text().contains("01");
+    bool modal = false;
+    QTimer guard; // clicks a modal question away, so that a nested loop cannot hold the test
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->objectName() == "msgQuestion") {
+            modal = true;
             box->button(QMessageBox::Yes)->click();
         }
     });
-    answer.start(20);
-    EXPECT_EQ(sim_->deliverBackgroundSearches(), 1u);
+    guard.start(20);
     auto* grid = child<ui::ReportGridControl>("sgReportsSearch");
+    auto question = [&]() -> QMessageBox* {
+        auto* box = app_->form().findChild<QMessageBox*>("msgQuestion");
+        return box && box->isVisible() ? box : nullptr;
+    };
+    EXPECT_EQ(sim_->deliverBackgroundSearches(), 1u);
+    ASSERT_TRUE(waitFor([&] { return question() != nullptr || modal; }));
+    EXPECT_FALSE(modal);
+    QMessageBox* box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(box->text().contains("01"));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(currentPage(), "tsFolderView");
+    box->button(QMessageBox::Yes)->click();
     ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 1; }));
-    EXPECT_TRUE(asked);
     EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "FIN customer-ledger-2024");
     EXPECT_EQ(currentPage(), "tsSearch");
+}
+
+// The date fields take typed dates; the calendar drops down below a field without taking the keys,
+// and nothing modal comes up while typing. The period rule shows beside the fields when the search
+// goes out, with the request's period cut to it.
+TEST_F(SearchPagesSim, DatesAreTypedBesideADropDownCalendarAndThePeriodRuleIsANote) {
+    show("tsSearch");
+    bool modalSeen = false;
+    QTimer guard; // a modal window would eat the typing: seen and closed
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modalSeen = true;
+            w->close();
+        }
+    });
+    guard.start(20);
+    auto* from = child<QLineEdit>("edtSrchFromDate");
+    auto* to = child<QLineEdit>("edtSrchToDate");
+    auto* calendar = child<QCalendarWidget>("CalendarDialog2");
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(modalSeen);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_FALSE(calendar->isWindow());
+    EXPECT_EQ(calendar->focusPolicy(), Qt::NoFocus);
+    from->selectAll();
+    QTest::keyClicks(from, "01.03.2024");
+    EXPECT_EQ(from->text(), "01.03.2024");
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 1)); // the calendar follows the typing
+    emit calendar->clicked(QDate(2024, 3, 5));              // a day picked in the calendar
+    EXPECT_EQ(from->text(), "05.03.2024");
+    EXPECT_FALSE(calendar->isVisible());
+    to->selectAll();
+    QTest::keyClicks(to, "01.09.2024");
+    QTest::keyClick(to, Qt::Key_Return);
+
+    // A long period with a text: typing moves no date and brings no message.
+    auto* text = child<QLineEdit>("edtSrchString");
+    QTest::keyClicks(text, "total");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->text(), "total");
+    EXPECT_EQ(to->text(), "01.09.2024");
+    EXPECT_FALSE(modalSeen);
+    auto* note = child<QLabel>("lblSrchPeriodNote");
+    EXPECT_FALSE(note->isVisible());
+
+    guard.stop(); // the search's own "started" message follows
+    const std::size_t mark = sim_->frameCount();
+    QTest::mouseClick(child<QPushButton>("btnSearchReports"), Qt::LeftButton);
+    const auto request = received("SEARCHREP", mark);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->text.substr(219, 10), "1709596800"); // 05.03.2024
+    EXPECT_EQ(request->text.substr(229, 10), "1717459199"); // 03.06.2024 23:59:59: 90 days on
+    EXPECT_EQ(to->text(), "03.06.2024");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromUtf8("tidsrom for s\u00f8k m\u00e5 ikke overstige 90 dager"));
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
 #include "find/Finder.h"
+#include "localprint/LocalPrinting.h"
 #include "sheet/Spreadsheet.h"
 #include "support/AppTempHome.h"
 #include "support/FakeTokenStore.h"
@@ -32,7 +34,11 @@
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
 #include "ui/find/TFormSearch.h"
+#include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageFetch.h"
+#include "ui/localprint/TFormCreatePDF.h"
 #include "ui/viewer/ReportGrid.h"
+#include "unit/localprint/PdfProbe.h"
 #include "viewer/Viewer.h"
 
 using namespace rr;
@@ -375,6 +381,57 @@ TEST_F(ViewerSim, MarkedUpReportIsDrawnAndItsLinksJump) {
                 (top < target && target < top + c.sgList()->visibleRows() &&
                  c.sgList()->verticalScrollBar()->value() == c.sgList()->verticalScrollBar()->maximum()))
         << top << " " << target;
+}
+
+// The PDF icon of a report the cache does not hold: the report is fetched, page by page, and made
+// into a PDF file at once; the viewer does not open.
+TEST_F(ViewerSim, PdfIconOnAReportNotCachedFetchesItThenMakesThePdf) {
+    startSim(1000); // read online
+    Client& c = *client_;
+    auto& printing = *c.app().core().feature<localprint::LocalPrinting>();
+    std::vector<std::filesystem::path> opened;
+    printing.setOpenFile([&](const std::filesystem::path& f) { opened.push_back(f); });
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsFolderView"));
+    auto row = ledgerRow();
+    row.mode = browse::OpenMode::Pdf;
+    row.iconClicked = true;
+    c.viewer().openReport(row);
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_EQ(received("GETREPORT"), 25u); // all 250 pages, beyond the automatic ten batches
+    EXPECT_EQ(opened[0].filename(), "FIN.pdf");
+    EXPECT_EQ(c.tabs()->currentWidget()->objectName(), "tsFolderView");
+    if (pdfcheck::haveProbes()) {
+        EXPECT_EQ(pdfcheck::pageCount(opened[0]), 250);
+        EXPECT_NE(pdfcheck::pageText(opened[0], 250).find_first_not_of(" \n\f"), std::string::npos);
+    }
+}
+
+// "create PDF" over pages a report read online has not loaded yet: they are fetched first, and the
+// file holds their lines (they used to be blank pages).
+TEST_F(ViewerSim, CreatePdfFetchesThePagesNotLoadedYet) {
+    startSim(1000);
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow());
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 100; }));
+    auto& printing = *c.app().core().feature<localprint::LocalPrinting>();
+    auto* window = c.form().findChild<ui::TFormCreatePDF*>("TFormCreatePDF");
+    ASSERT_NE(window, nullptr);
+    window->prepare(printing.viewedReport(), QString::fromStdString(home_.path().string()));
+    window->pages->rbRange->setChecked(true);
+    window->pages->edtFromPage->setText("99");
+    window->pages->edtToPage->setText("112");
+    const auto file = home_.path() / "ledger.pdf";
+    window->edtPdfFile->setText(QString::fromStdString(file.string()));
+    window->btnCreatePDF->click();
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() >= 112 && !window->pageFetch->running(); }));
+    ASSERT_TRUE(waitFor([&] { return window->btnShowPDF->isEnabled(); }));
+    window->waitForRun();
+    EXPECT_EQ(received("GETREPORT"), 12u);
+    if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    ASSERT_EQ(pdfcheck::pageCount(file), 14);
+    // The last page holds its lines: it used to be blank.
+    const std::string last = pdfcheck::pageText(file, 14);
+    EXPECT_NE(last.find("CUSTOMER LEDGER"), std::string::npos) << last;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "localprint/LocalPrinting.h"
+#include "ui/localprint/PageFetch.h"
 #include "ui/localprint/TFormCreatePDF.h"
 #include "ui/localprint/TFormPrintLocal.h"
 
@@ -22,6 +23,13 @@ void LocalPrintWindows::install(QWidget& mainWindow, localprint::LocalPrinting& 
     auto* printForm = new TFormPrintLocal(&mainWindow);
     printForm->setSharedPrinter(shared);
     printForm->saveLastPrinter = [&printing](const std::string& name) { printing.sendLastPrinter(name); };
+    // Pages of a report read online that are not loaded yet come from the server before a run.
+    for (PageFetch* f : {printForm->pageFetch.get(), pdfForm->pageFetch.get()}) {
+        f->fetch = [&printing](int page, std::function<void(int)> progress, std::function<void(bool)> done) {
+            return printing.fetchPagesUpTo(page, std::move(progress), std::move(done));
+        };
+        f->cancelFetch = [&printing] { printing.cancelFetch(); };
+    }
 
     if (auto* btnPrtLocal = mainWindow.findChild<QPushButton*>("btnPrtLocal")) {
         btnPrtLocal->setEnabled(true);

@@ -19,6 +19,7 @@
 
 #include "localprint/PdfTarget.h"
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageFetch.h"
 #include "ui/localprint/PageRunLayout.h"
 #include "ui/localprint/ProgressStrip.h"
 
@@ -52,6 +53,15 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
     btnShowPDF->setEnabled(false);
     Label3 = layout.pageCounter();
     imgProgressBar = layout.progressStrip(496);
+    pageFetch = std::make_unique<PageFetch>(*this, *imgProgressBar, *Label3);
+    pageFetch->showMessage = [this](const QString& text) {
+        if (showMessage) showMessage(text);
+    };
+    pageFetch->ended = [this] {
+        btnCreatePDF->setEnabled(true);
+        btnCancel->setEnabled(false);
+        btnClose->setEnabled(true);
+    };
 
     openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     askFileName = [this](const QString& current) {
@@ -93,7 +103,7 @@ void TFormCreatePDF::btnPDFFileClick() {
 }
 
 void TFormCreatePDF::btnCreatePDFClick() {
-    if (running() || report_.store == nullptr) return;
+    if (running() || pageFetch->running() || report_.store == nullptr) return;
     localprint::PageSelection selection;
     QString notANumber;
     const std::vector<int> chosen = pages->choose(report_.pageCount, selection, notANumber);
@@ -103,6 +113,14 @@ void TFormCreatePDF::btnCreatePDFClick() {
     }
     listMode_ = selection.listMode;
     if (listMode_ && chosen.empty()) return; // a list that names no page of the report
+    // Pages the viewer has not loaded would be blank pages: they are fetched first.
+    if (!pageFetch->ready(chosen, report_.pagesLoaded, [this] { btnCreatePDFClick(); })) {
+        if (pageFetch->running()) {
+            btnCreatePDF->setEnabled(false);
+            btnCancel->setEnabled(true);
+        }
+        return;
+    }
 
     btnShowPDF->setEnabled(false);
     btnCancel->setEnabled(true);
@@ -177,6 +195,7 @@ void TFormCreatePDF::waitForRun() {
 }
 
 void TFormCreatePDF::btnCancelClick() {
+    pageFetch->cancel();
     printRunning_ = false;
     btnCreatePDF->setEnabled(true);
 }
@@ -192,6 +211,7 @@ void TFormCreatePDF::btnCloseClick() {
 }
 
 void TFormCreatePDF::reject() {
+    pageFetch->cancel();
     stopRun();
     QDialog::reject();
 }

@@ -3,6 +3,8 @@
 // progress comes back as events, so that "cancel" works during a long run.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 #include <atomic>
 #include <functional>
@@ -18,6 +20,7 @@ class QPushButton;
 namespace rr::ui {
 
 class PageChoiceBox;
+class PageFetch;
 class ProgressStrip;
 
 class TFormCreatePDF : public QDialog {
@@ -55,6 +58,8 @@ public:
     QPushButton* btnClose = nullptr;
     QLabel* Label3 = nullptr;
     ProgressStrip* imgProgressBar = nullptr;
+    // Pages not loaded are fetched before a run (its hooks come from the viewer; tests set them).
+    std::unique_ptr<PageFetch> pageFetch;
 
 protected:
     void reject() override;

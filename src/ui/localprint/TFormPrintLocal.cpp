@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ui/localprint/PageChoiceBox.h"
+#include "ui/localprint/PageFetch.h"
 #include "ui/localprint/PageRunLayout.h"
 #include "ui/localprint/PrintSpool.h"
 #include "ui/localprint/ProgressStrip.h"
@@ -36,6 +37,14 @@ TFormPrintLocal::TFormPrintLocal(QWidget* parent) : QDialog(parent) {
     lblLocalPrinter->hide();
     Label3 = layout.pageCounter(lblLocalPrinter);
     imgProgressBar = layout.progressStrip(448);
+    pageFetch = std::make_unique<PageFetch>(*this, *imgProgressBar, *Label3);
+    pageFetch->showMessage = [this](const QString& text) {
+        if (showMessage) showMessage(text);
+    };
+    pageFetch->ended = [this] {
+        btnPrint->setEnabled(true);
+        btnCancel->setEnabled(false);
+    };
 
     choosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
@@ -67,7 +76,7 @@ void TFormPrintLocal::prepare(const localprint::LocalPrinting::ViewedReport& rep
 }
 
 void TFormPrintLocal::btnPrintClick() {
-    if (printRunning_ || report_.store == nullptr) return;
+    if (printRunning_ || pageFetch->running() || report_.store == nullptr) return;
     localprint::PageSelection selection;
     QString notANumber;
     const std::vector<int> chosen = pages->choose(report_.pageCount, selection, notANumber);
@@ -78,16 +87,28 @@ void TFormPrintLocal::btnPrintClick() {
     // No page chosen: nothing to print, no printer document.
     if (chosen.empty()) return;
 
-    QPrinter printer(QPrinter::HighResolution);
-    if (!lblLocalPrinter->text().isEmpty()) printer.setPrinterName(lblLocalPrinter->text());
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!lblLocalPrinter->text().isEmpty()) printer->setPrinterName(lblLocalPrinter->text());
     const bool portrait = report_.orientation == "P";
-    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    if (!choosePrinter || !choosePrinter(printer)) return; // the window stays open
-    lblLocalPrinter->setText(printer.printerName());
-    printRunning_ = true;
-    printLocal(printer, chosen, selection.listMode);
-    accept();
+    printer->setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    if (!choosePrinter || !choosePrinter(*printer)) return; // the window stays open
+    lblLocalPrinter->setText(printer->printerName());
+    const bool listMode = selection.listMode;
+    auto run = [this, printer, chosen, listMode] {
+        printRunning_ = true;
+        printLocal(*printer, chosen, listMode);
+        accept();
+    };
+    // Pages the viewer has not loaded would print blank: they are fetched first.
+    if (!pageFetch->ready(chosen, report_.pagesLoaded, run)) {
+        if (pageFetch->running()) {
+            btnPrint->setEnabled(false);
+            btnCancel->setEnabled(true);
+        }
+        return;
+    }
+    run();
 }
 
 void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chosen, bool listMode) {
@@ -201,6 +222,7 @@ void TFormPrintLocal::printLine(QPainter& painter, int y, int lineHeight, const 
 }
 
 void TFormPrintLocal::btnCancelClick() {
+    pageFetch->cancel();
     // The run stops at the next page and its spool file is dropped: nothing reaches the printer.
     if (printRunning_) cancelled_ = true;
     printRunning_ = false;
@@ -212,7 +234,8 @@ void TFormPrintLocal::btnCloseClick() {
 }
 
 void TFormPrintLocal::reject() {
-    // Closing the window ends a run at the next page.
+    // Closing the window ends a run at the next page, or the fetch of its pages.
+    pageFetch->cancel();
     printRunning_ = false;
     QDialog::reject();
 }

@@ -22,6 +22,7 @@ class QPushButton;
 namespace rr::ui {
 
 class PageChoiceBox;
+class PageFetch;
 class ProgressStrip;
 
 class TFormPrintLocal : public QDialog {
@@ -70,6 +71,8 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* lblLocalPrinter = nullptr;
     ProgressStrip* imgProgressBar = nullptr;
+    // Pages not loaded are fetched before a run (its hooks come from the viewer; tests set them).
+    std::unique_ptr<PageFetch> pageFetch;
 
 protected:
     void reject() override;

@@ -2,8 +2,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,7 +13,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "browse/ReportTable.h"
 #include "search/ReportSearch.h"
@@ -40,6 +40,30 @@ QLineEdit* edit(QWidget* parent, const char* name, std::size_t maxLength) {
     return e;
 }
 
+// A calendar that drops down over the page below its date field. It never takes the keyboard:
+// typing goes on into the field while it shows.
+QCalendarWidget* dropDownCalendar(QWidget* page, const char* name) {
+    auto* c = new QCalendarWidget(page);
+    c->setObjectName(name);
+    c->setFirstDayOfWeek(Qt::Monday);
+    c->setAutoFillBackground(true);
+    c->setWindowFlags(Qt::Widget);
+    c->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : c->findChildren<QWidget*>())
+        w->setFocusPolicy(Qt::NoFocus);
+    c->hide();
+    return c;
+}
+
+QToolButton* dropDownButton(QWidget* page, const char* name) {
+    auto* b = new QToolButton(page);
+    b->setObjectName(name);
+    b->setArrowType(Qt::DownArrow);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip("F4");
+    return b;
+}
+
 } // namespace
 
 SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent), search_(search) {
@@ -56,6 +80,14 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
         e->setToolTip(QString::fromUtf8("dd.mm.yyyy \u2013 F4: kalender"));
         e->installEventFilter(this);
     }
+    btnSrchFromDate_ = dropDownButton(this, "btnSrchFromDate");
+    btnSrchToDate_ = dropDownButton(this, "btnSrchToDate");
+    calendarFrom_ = dropDownCalendar(this, "CalendarDialog2");
+    calendarTo_ = dropDownCalendar(this, "CalendarDialog3");
+    lblSrchPeriodNote_ = new QLabel(this);
+    lblSrchPeriodNote_->setObjectName("lblSrchPeriodNote");
+    lblSrchPeriodNote_->setStyleSheet("color: #8a4b00;");
+    lblSrchPeriodNote_->hide();
     edtSrchString_ = edit(this, "edtSrchString", ReportSearch::kTextMax);
     lblSrchDateError_ = new QLabel(this);
     lblSrchDateError_->setObjectName("lblSrchDateError");
@@ -89,9 +121,16 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
     form->addRow("Rapport", edtSrchReport_);
     form->addRow("Seksjon", edtSrchSection_);
     auto* dates = new QHBoxLayout();
+    dates->setSpacing(2);
     dates->addWidget(edtSrchFromDate_);
+    dates->addWidget(btnSrchFromDate_);
+    dates->addSpacing(4);
     dates->addWidget(new QLabel(QString::fromUtf8("\u2013"), this));
+    dates->addSpacing(4);
     dates->addWidget(edtSrchToDate_);
+    dates->addWidget(btnSrchToDate_);
+    dates->addSpacing(8);
+    dates->addWidget(lblSrchPeriodNote_);
     dates->addStretch();
     form->addRow("Publisert", dates);
     form->addRow("", lblSrchDateError_);
@@ -112,6 +151,18 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
             [this] { search_.setFromDate(edtSrchFromDate_->text().toStdString()); });
     connect(edtSrchToDate_, &QLineEdit::editingFinished, this,
             [this] { search_.setToDate(edtSrchToDate_->text().toStdString()); });
+    connect(btnSrchFromDate_, &QToolButton::clicked, this, [this] { dropCalendar(DateField::From); });
+    connect(btnSrchToDate_, &QToolButton::clicked, this, [this] { dropCalendar(DateField::To); });
+    connect(calendarFrom_, &QCalendarWidget::clicked, this,
+            [this](const QDate& d) { dateChosen(DateField::From, d); });
+    connect(calendarTo_, &QCalendarWidget::clicked, this,
+            [this](const QDate& d) { dateChosen(DateField::To, d); });
+    // The open calendar follows a date typed into its field.
+    for (auto [e, c] : {std::pair{edtSrchFromDate_, calendarFrom_}, std::pair{edtSrchToDate_, calendarTo_}})
+        connect(e, &QLineEdit::textEdited, c, [c](const QString& text) {
+            const QDate d = QDate::fromString(text.trimmed(), "d.M.yyyy");
+            if (d.isValid()) c->setSelectedDate(d);
+        });
     connect(cbBackgroundSearch_, &QCheckBox::clicked, this, [this](bool on) { search_.setBackground(on); });
     connect(btnSearchReports_, &QPushButton::clicked, this, [this] {
         criteriaToFeature();
@@ -148,39 +199,65 @@ void SearchPage::showEvent(QShowEvent* event) {
 bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
     const bool from = watched == edtSrchFromDate_;
     if (from || watched == edtSrchToDate_) {
-        // A mouse press or F4 (Alt+Down) opens the calendar; other keys type the date.
-        bool open = event->type() == QEvent::MouseButtonPress;
-        if (event->type() == QEvent::KeyPress) {
+        const DateField field = from ? DateField::From : DateField::To;
+        QCalendarWidget* calendar = from ? calendarFrom_ : calendarTo_;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // The calendar drops down; the click still places the cursor for typing.
+            if (!calendar->isVisible()) dropCalendar(field);
+            break;
+        case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
-            open = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
+            if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier))) {
+                dropCalendar(field);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape && calendar->isVisible()) {
+                calendar->hide();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && calendar->isVisible())
+                calendar->hide(); // the typed date counts (editingFinished)
+            break;
         }
-        if (open) {
-            chooseDate(from ? DateField::From : DateField::To);
-            return true;
+        case QEvent::FocusOut:
+            calendar->hide();
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void SearchPage::chooseDate(DateField field) {
+void SearchPage::dropCalendar(DateField field) {
     QLineEdit* e = field == DateField::From ? edtSrchFromDate_ : edtSrchToDate_;
-    QDialog dialog(this);
-    dialog.setObjectName(field == DateField::From ? "CalendarDialog2" : "CalendarDialog3");
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    if (const auto seconds = search::SearchPeriod::readDate(e->text().toStdString())) {
-        const QDate d = QDate::fromString(fromUtf8(search::SearchPeriod::formatDate(*seconds)), "dd.MM.yyyy");
-        calendar->setSelectedDate(d);
+    QCalendarWidget* calendar = field == DateField::From ? calendarFrom_ : calendarTo_;
+    if (calendar->isVisible()) {
+        calendar->hide();
+        return;
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    auto* box = new QVBoxLayout(&dialog);
-    box->addWidget(calendar);
-    box->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const std::string text = calendar->selectedDate().toString("dd.MM.yyyy").toStdString();
+    foldCalendars();
+    if (const auto seconds = search::SearchPeriod::readDate(e->text().toStdString()))
+        calendar->setSelectedDate(
+            QDate::fromString(fromUtf8(search::SearchPeriod::formatDate(*seconds)), "dd.MM.yyyy"));
+    calendar->resize(calendar->sizeHint());
+    calendar->move(e->mapTo(this, QPoint(0, e->height() + 1)));
+    calendar->show();
+    calendar->raise();
+    // The keyboard stays with the field.
+    e->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchPage::foldCalendars() {
+    calendarFrom_->hide();
+    calendarTo_->hide();
+}
+
+void SearchPage::dateChosen(DateField field, const QDate& date) {
+    QLineEdit* e = field == DateField::From ? edtSrchFromDate_ : edtSrchToDate_;
+    foldCalendars();
+    const std::string text = date.toString("dd.MM.yyyy").toStdString();
     e->setText(fromUtf8(text));
     if (field == DateField::From)
         search_.setFromDate(text);
@@ -248,11 +325,31 @@ void SearchPage::showSearchPage() {
         }
 }
 
-bool SearchPage::ask(const std::string& question) {
-    QMessageBox box(QMessageBox::Question, "riRoridi", fromUtf8(question), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.setObjectName("msgQuestion");
-    return box.exec() == QMessageBox::Yes;
+void SearchPage::ask(const std::string& question) {
+    if (question_) {
+        // One question at a time: a newer result takes the place of the one asked about.
+        question_->setText(fromUtf8(question));
+        return;
+    }
+    question_ = new QMessageBox(QMessageBox::Question, "riRoridi", fromUtf8(question),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    question_->setObjectName("msgQuestion");
+    question_->setWindowModality(Qt::NonModal);
+    question_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question_, &QMessageBox::finished, this,
+            [this](int result) { search_.questionAnswered(result == QMessageBox::Yes); });
+    question_->show();
+}
+
+void SearchPage::withdrawQuestion() {
+    if (!question_) return;
+    question_->disconnect(this);
+    question_->close();
+}
+
+void SearchPage::setPeriodNote(const std::string& note) {
+    lblSrchPeriodNote_->setText(fromUtf8(note));
+    lblSrchPeriodNote_->setVisible(!note.empty());
 }
 
 void SearchPage::showMessage(const std::string& text) {

@@ -7,21 +7,25 @@
 #include "search/ReportSearch.h"
 #include "search/SearchView.h"
 
+class QCalendarWidget;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QToolButton;
 
 namespace rr::ui {
 
 class ReportGridControl;
 class ReportTableModel;
 
-// The search page tsSearch: the criteria (folder, report, section, the period with its calendar
-// dialogs, the search text), "search in bakground", the search button and the search grid
+// The search page tsSearch: the criteria (folder, report, section, the period with its drop-down
+// calendars, the search text), "search in bakground", the search button and the search grid
 // sgReportsSearch. It hands typing and clicks to the search feature and shows what the feature
-// pushes; it builds no payload.
+// pushes; it builds no payload. Nothing here waits in a nested event loop: the calendars drop down
+// over the page while the date field keeps the keyboard, and the question about a background
+// result is a window of its own whose answer comes back to the feature.
 class SearchPage final : public QWidget, public browse::ReportListView, public search::SearchView {
     Q_OBJECT
 public:
@@ -54,7 +58,9 @@ public:
     void setBackground(bool on) override;
     void setDateError(search::DateField field, const std::string& message) override;
     void showSearchPage() override;
-    bool ask(const std::string& question) override;
+    void ask(const std::string& question) override;
+    void withdrawQuestion() override;
+    void setPeriodNote(const std::string& note) override;
     void showMessage(const std::string& text) override;
     void closeMessage() override;
 
@@ -63,7 +69,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void chooseDate(search::DateField field);
+    // Drops the field's calendar down below it (or folds it away when it shows).
+    void dropCalendar(search::DateField field);
+    void foldCalendars();
+    void dateChosen(search::DateField field, const QDate& date);
     void criteriaToFeature();
     void showSortIndicator();
 
@@ -76,11 +85,17 @@ private:
     QLineEdit* edtSrchToDate_;
     QLineEdit* edtSrchString_;
     QLabel* lblSrchDateError_;
+    QLabel* lblSrchPeriodNote_;
+    QToolButton* btnSrchFromDate_;
+    QToolButton* btnSrchToDate_;
+    QCalendarWidget* calendarFrom_; // CalendarDialog2
+    QCalendarWidget* calendarTo_;   // CalendarDialog3
     QCheckBox* cbBackgroundSearch_;
     QPushButton* btnSearchReports_;
     ReportTableModel* gridModel_;
     ReportGridControl* grid_;
     QPointer<QMessageBox> msgDlg_;
+    QPointer<QMessageBox> question_;
     QString fromError_, toError_;
 };
 

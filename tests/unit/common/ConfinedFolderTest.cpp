@@ -128,3 +128,18 @@ TEST_F(ConfinedFolderTest, LinksSwappedInAfterTheCheckAreNeverFollowed) {
 }
 
 } // namespace
+
+// The first free name of a numbered series: only checked names are looked up (a NUL would cut the
+// path and name an existing folder for ever), anything at a name takes it, and the search ends.
+TEST_F(ConfinedFolderTest, FirstFreeNameIsCheckedAndBounded) {
+    EXPECT_EQ(folder.firstFreeName("report", ".pdf", true), "report.pdf");
+    AppTempHome::writeFile(cache / "report.pdf", "x");
+    fs::create_directory(cache / "report-1.pdf");
+    fs::create_symlink(outside / "missing", cache / "report-2.pdf"); // a dangling link counts as well
+    EXPECT_EQ(folder.firstFreeName("report", ".pdf", true), "report-3.pdf");
+    EXPECT_EQ(folder.firstFreeName("book", ".xlsx", false), "book-1.xlsx");
+    for (const std::string& stem : {std::string("..") + '\0', std::string("a/../b"), std::string("x\ny")})
+        EXPECT_EQ(folder.firstFreeName(stem, ".xlsx", false), std::nullopt);
+    EXPECT_EQ(folder.firstFreeName("..", "", true), std::nullopt);
+    EXPECT_EQ(folder.firstFreeName(std::string(300, 'n'), ".pdf", true), std::nullopt); // too long
+}

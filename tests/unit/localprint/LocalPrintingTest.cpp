@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "PdfProbe.h"
 #include "support/FakeSessionState.h"
@@ -110,6 +114,57 @@ TEST_F(LocalPrintingTest, ChosenPrinterIsSavedInTheProfile) {
         EXPECT_EQ(h.sender.keySelectors.back(), "-none-");
         EXPECT_EQ(printing.lastLocalPrinter(), c.printer);
     }
+}
+
+// A list-row PDF asked for while another is being written waits its turn, under its own report's
+// task name; it is not dropped.
+TEST_F(LocalPrintingTest, SecondListPdfWhileOneIsWrittenWaitsItsTurn) {
+    test::FeatureHarness h2;
+    test::FakeSessionState s2;
+    auto& v2 = h2.add(std::make_unique<viewer::Viewer>(h2.context(), s2, viewer::Viewer::Config{false}));
+    auto& p2 = h2.add(std::make_unique<LocalPrinting>(h2.context(), v2, s2, LocalPrinting::Config{true}));
+    std::vector<std::filesystem::path> made;
+    p2.setOpenFile([&](const std::filesystem::path& f) { made.push_back(f); });
+    h2.start();
+    auto open = [&](const std::string& task, const std::string& orderNr) {
+        browse::ReportRequest r;
+        r.page = "tsFolderView";
+        r.viewCode = "FV";
+        r.row = 1;
+        r.reportNr = "42";
+        r.orderNr = orderNr;
+        r.listedPageCount = 1;
+        r.taskName = task;
+        v2.openReport(r);
+    };
+    std::filesystem::create_directories(h2.folders.tempFolder);
+    // The first report's text is a pipe: its PDF is being written until the test lets the pipe go.
+    const auto pipe = h2.folders.tempFolder / "first.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    open("FIRST", "1");
+    p2.createPDFfromFile(pipe, 'P', false);
+    ASSERT_TRUE(p2.pdfFromFileBusy());
+    open("SECOND", "2");
+    const auto second = h2.folders.tempFolder / "second.txt";
+    std::ofstream(second) << "h\n1second\n";
+    p2.createPDFfromFile(second, 'L', false);
+    EXPECT_EQ(p2.pdfsWaiting(), 1u);
+
+    int fd = -1;
+    for (int i = 0; i < 1000000 && fd < 0; ++i) {
+        fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); // there once the writer thread reads
+        std::this_thread::yield();
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (int i = 0; i < 1000000 && made.size() < 2; ++i) {
+        h2.timers.advance(std::chrono::milliseconds(LocalPrinting::kPollInterval));
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].filename(), "FIRST.pdf");
+    EXPECT_EQ(made[1].filename(), "SECOND.pdf");
+    EXPECT_EQ(p2.pdfsWaiting(), 0u);
 }
 
 } // namespace

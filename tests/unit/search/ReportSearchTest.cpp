@@ -26,19 +26,19 @@ struct ViewRecorder : SearchView {
         (field == DateField::From ? fromError : toError) = message;
     }
     void showSearchPage() override { ++pageShown; }
-    bool ask(const std::string& question) override {
-        questions.push_back(question);
-        return answer;
-    }
+    // The question waits (no nested event loop): the test answers it through the feature.
+    void ask(const std::string& question) override { questions.push_back(question); }
+    void withdrawQuestion() override { ++withdrawn; }
+    void setPeriodNote(const std::string& n) override { note = n; }
     void showMessage(const std::string& text) override {
         messages.push_back(text);
         showing = true;
     }
     void closeMessage() override { showing = false; }
 
-    std::string from, to, fromError, toError;
-    bool background = false, answer = true, showing = false;
-    int pageShown = 0;
+    std::string from, to, fromError, toError, note;
+    bool background = false, showing = false;
+    int pageShown = 0, withdrawn = 0;
     std::vector<std::string> questions, messages;
 };
 
@@ -97,7 +97,8 @@ TEST_F(ReportSearchTest, PeriodRulesAndBackgroundSwitch) {
         {"01.05.2024", "04.05.2024", "total", "01.05.2024", "04.05.2024", false, false}, // 3 days
         {"01.05.2024", "05.05.2024", "total", "01.05.2024", "05.05.2024", true, false},  // 4 days
         {"01.05.2024", "05.05.2024", "", "01.05.2024", "05.05.2024", false, false},      // no text
-        {"01.01.2024", "01.03.2024", "total", "01.01.2024", "20.02.2024", true, true},   // 60 days -> 50
+        {"01.01.2024", "01.03.2024", "total", "01.01.2024", "01.03.2024", true,
+         true},                                                                     // 60 days: cut at search
         {"01.01.2024", "01.03.2024", "", "01.01.2024", "01.03.2024", false, false}, // without a text it stays
         {"10.05.2024", "03.05.2024", "total", "03.05.2024", "03.05.2024", false, false}, // end before start
     };
@@ -106,24 +107,34 @@ TEST_F(ReportSearchTest, PeriodRulesAndBackgroundSwitch) {
         EXPECT_EQ(view.from, c.wantFrom) << c.from << "-" << c.to << " " << c.text;
         EXPECT_EQ(view.to, c.wantTo) << c.from << "-" << c.to << " " << c.text;
         EXPECT_EQ(view.background, c.background) << c.from << "-" << c.to << " " << c.text;
-        EXPECT_EQ(view.messages.size(), c.limited ? 1u : 0u) << c.from << "-" << c.to << " " << c.text;
+        // Typing never pops a message up nor moves the end date; the rule waits for the search.
+        EXPECT_TRUE(view.messages.empty()) << c.from << "-" << c.to << " " << c.text;
+        EXPECT_TRUE(view.note.empty()) << c.from << "-" << c.to << " " << c.text;
     }
 }
 
-TEST_F(ReportSearchTest, LimitMessageNamesTheServersDaysAndClosesAfter15Seconds) {
+// The period rule applies when the search is sent: the end date moves to the start plus the server's
+// days, the request carries that period, and a note beside the fields says why; no message box.
+TEST_F(ReportSearchTest, PeriodRuleIsANoteBesideTheFieldsAtSearchTime) {
     net::SetValueMessage m;
     m.kind = net::SetValueMessage::Kind::Config;
     m.entries.push_back({"reportSearchMaxDays", "", "0000000030"});
     h.values.apply(m);
     criteria("01.01.2024", "01.03.2024", "total");
+    EXPECT_EQ(view.to, "01.03.2024");
+    EXPECT_TRUE(view.note.empty());
+    ASSERT_TRUE(search.btnSearchReportsClick());
     EXPECT_EQ(view.to, "31.01.2024");
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], "tidsrom for s\u00f8k m\u00e5 ikke overstige 30 dager");
-    h.timers.advance(std::chrono::milliseconds(14999));
-    EXPECT_TRUE(view.showing);
-    h.timers.advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(view.showing);
-    EXPECT_FALSE(h.timers.isActive("msgDlgTimer"));
+    EXPECT_EQ(search.toDate(), "31.01.2024");
+    EXPECT_EQ(view.note, "tidsrom for s\u00f8k m\u00e5 ikke overstige 30 dager");
+    for (const auto& text : view.messages)
+        EXPECT_EQ(text.find("tidsrom"), std::string::npos) << text;
+    ASSERT_EQ(h.sender.sent.size(), 1u);
+    EXPECT_EQ(h.sender.sent[0].substr(219, 10), "1704067200"); // 01.01.2024 00:00:00
+    EXPECT_EQ(h.sender.sent[0].substr(229, 10), "1706745599"); // 31.01.2024 23:59:59
+    // A period within the rule takes the note away.
+    search.setToDate("10.01.2024");
+    EXPECT_TRUE(view.note.empty());
 }
 
 TEST_F(ReportSearchTest, MessagesAreTheCurrentTextsOfTheTemplateLabels) {
@@ -163,6 +174,20 @@ TEST_F(ReportSearchTest, UnreadableDateIsShownOnItsFieldAndNothingIsSent) {
     EXPECT_FALSE(h.host.logged.empty());
     search.setFromDate("01.05.2024");
     EXPECT_TRUE(view.fromError.empty());
+}
+
+// Dates are taken as users type them and shown in the date format; what is no date is refused.
+TEST_F(ReportSearchTest, TypedDatesAreReadAsUsersWriteThem) {
+    for (const char* typed : {"5.3.2024", "05.03.2024", "5-3-24", "05/03/2024", " 5.3.2024 "}) {
+        search.setFromDate(typed);
+        EXPECT_EQ(view.from, "05.03.2024") << typed;
+        EXPECT_TRUE(view.fromError.empty()) << typed;
+    }
+    for (const char* typed :
+         {"2024-03-05", "5.3", "32.1.2024", "5.13.2024", "5.3.202", "a.3.2024", "5..2024"}) {
+        search.setFromDate(typed);
+        EXPECT_FALSE(view.fromError.empty()) << typed;
+    }
 }
 
 TEST_F(ReportSearchTest, SeventhSearchSendsItsIdInBothModes) {
@@ -220,24 +245,65 @@ TEST_F(ReportSearchTest, ForegroundAnswerFillsTheGridInChunks) {
 }
 
 TEST_F(ReportSearchTest, BackgroundResultAcceptedOrDeclined) {
+    // What the grid shows meanwhile stays until the user answers.
+    answer("S001N03       xxxxx" + record("0001000009"));
     answer("S001B04       xxxxx" + record("0001000001"));
+    answer("N001" + record("0001000002"));
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_EQ(view.questions[0], "result of background search with ID 04 is available.\nshow result?");
+    EXPECT_TRUE(search.questionPending());
     EXPECT_EQ(view.pageShown, 1);
-    EXPECT_EQ(search.table().rowCount(), 1u);
+    ASSERT_EQ(search.table().rowCount(), 1u);
+    EXPECT_EQ(search.table().row(0).orderNr, "0001000009");
+    // Yes: the result in its order, then the rest of it as it comes.
+    search.questionAnswered(true);
+    answer("E001" + record("0001000003"));
+    ASSERT_EQ(search.table().rowCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(search.table().row(i).orderNr, "000100000" + std::to_string(i + 1));
+    EXPECT_EQ(view.pageShown, 2);
 
-    // Declined: the grid empties and the rest of that result, its message included, is dropped.
-    view.answer = false;
-    answer("S001B05       xxxxx" + record("0001000002"));
-    answer("N001" + record("0001000003"));
-    answer("E001" + record("0001000004") + "MSG001REDUCE    0000000500");
-    EXPECT_EQ(search.table().rowCount(), 0u);
-    EXPECT_FALSE(search.gridEnabled());
+    // No: the grid keeps what it shows and the result, its message included, is dropped as it comes.
+    answer("S001B05       xxxxx" + record("0001000004"));
+    search.questionAnswered(false);
+    answer("N001" + record("0001000005"));
+    EXPECT_TRUE(search.dropping());
+    answer("E001" + record("0001000006") + "MSG001REDUCE    0000000500");
+    EXPECT_EQ(search.table().rowCount(), 3u);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(search.dropping());
+    search.questionAnswered(true); // no question is waiting: nothing happens
+    EXPECT_EQ(search.table().rowCount(), 3u);
     // The next answer is shown again.
-    answer("S001N06       xxxxx" + record("0001000005"));
+    answer("S001N06       xxxxx" + record("0001000007"));
     EXPECT_EQ(search.table().rowCount(), 1u);
+}
+
+// A server that sends background results faster than the user answers never stacks questions: one
+// waits, a newer result takes the place of the one asked about, and nothing reaches the grid until
+// the answer. (Each question used to wait in an event loop of its own, so thousands of them
+// overflowed the stack.)
+TEST_F(ReportSearchTest, BackgroundResultsWaitForOneAnswerAndNeverStack) {
+    for (int i = 0; i < 3000; ++i) {
+        answer("S001B" + std::to_string(10 + i % 90) + "       xxxxx" + record("0002000001"));
+        answer("N001" + record("0002000002"));
+    }
+    EXPECT_TRUE(search.questionPending());
+    EXPECT_EQ(search.table().rowCount(), 0u);
+    EXPECT_EQ(view.pageShown, 0);
+    search.questionAnswered(true);
+    EXPECT_FALSE(search.questionPending());
+    ASSERT_EQ(search.table().rowCount(), 2u); // the newest result only
+    EXPECT_EQ(search.table().row(1).orderNr, "0002000002");
+    EXPECT_EQ(view.pageShown, 1);
+
+    // A logoff takes a waiting question away with its result.
+    answer("S001B11       xxxxx" + record("0002000003"));
+    session.emit(browse::SessionEvent::ReportsCleared);
+    EXPECT_FALSE(search.questionPending());
+    EXPECT_EQ(view.withdrawn, 1);
+    search.questionAnswered(true);
+    EXPECT_EQ(search.table().rowCount(), 0u);
 }
 
 TEST_F(ReportSearchTest, ClickOpensAResultWithTheSearchColumns) {

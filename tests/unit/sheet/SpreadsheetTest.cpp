@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ConfinedFolder.h"
 #include "common/Files.h"
 #include "sheet/Spreadsheet.h"
 #include "support/FeatureHarness.h"
@@ -270,3 +271,47 @@ TEST_F(SpreadsheetTest, OpenExternallyStartsProgramWithoutShowingThePage) {
 }
 
 } // namespace
+
+// An online answer that does not answer the report opened now (a late answer for an earlier one) is
+// neither shown nor written under this report's task name, nor are the chunks that follow it.
+TEST_F(SpreadsheetTest, OnlineAnswerForAnotherReportIsDropped) {
+    bool answersCurrent = false;
+    sheet->setConvertedAnswerCheck([&] { return answersCurrent; });
+    sheet->reportOpened(report);
+    const std::string first =
+        std::string("S") + "00000001" + ";" + "001" + "A020" + "04Navn" + "001" + "003Ola";
+    auto feed = [&](const std::string& data) {
+        h.feed(test::serverFrame(99, test::cmd("RIRORIDI", test::cmd("GETREPCONV", data))));
+    };
+    feed(first);
+    feed("N001004Kari");
+    EXPECT_EQ(sheet->table().rowCount(), 0u);
+    EXPECT_TRUE(sheet->text().empty());
+    EXPECT_FALSE(std::filesystem::exists(sheet->taskCsv()));
+    EXPECT_FALSE(std::filesystem::exists(sheet->definitionFile()));
+
+    answersCurrent = true;
+    feed(first);
+    feed("N001004Kari");
+    EXPECT_EQ(sheet->table().rowCount(), 3u); // titles, Ola, Kari
+    EXPECT_EQ(readFileBytes(sheet->taskCsv()), "\"Navn\";\nOla\nKari\n");
+    // A new report: chunks of the earlier answer without its first chunk are not shown under it.
+    sheet->reportOpened(report);
+    feed("N001003Per");
+    EXPECT_EQ(sheet->table().rowCount(), 0u);
+}
+
+// The workbook name stays in the folder and its search ends, whatever the task name holds.
+TEST_F(SpreadsheetTest, WorkbookNameOfAnyTaskNameIsFoundAndChecked) {
+    for (const std::string& task : {std::string("..") + '\0', std::string("."), std::string("a\nb"),
+                                    std::string("../../x"), std::string(300, 'x')}) {
+        sheet->reportOpened(ConvertedReport{"0000000042", task, false});
+        const auto next = sheet->nextWorkbook(); // returns (it used to loop for ever on ".." + NUL)
+        if (!next) continue;                     // a name too long for the file system
+        EXPECT_EQ(next->parent_path(), h.folders.tempFolder) << task;
+        EXPECT_FALSE(ConfinedFolder::checkName(next->filename().string())) << task;
+    }
+    sheet->reportOpened(ConvertedReport{"0000000042", std::string("..") + '\0', false});
+    std::filesystem::create_directory(h.folders.tempFolder / ".._-1.xlsx"); // a folder takes the name too
+    EXPECT_EQ(sheet->nextWorkbook(), h.folders.tempFolder / ".._-2.xlsx");
+}

@@ -130,6 +130,23 @@ TEST(ReportText, PagesBeyondThePageTableStayOnItsLastPage) {
     EXPECT_EQ(r.store.textRowCount(), static_cast<std::size_t>(LineStore::kMaxPages + 3));
 }
 
+// A flood of line feeds (a few hundred kilobytes compressed) does not grow the row table without
+// bound: the lines beyond its room are passed over and the reader says so.
+TEST(ReportText, LinesBeyondTheRowTableAreNotRead) {
+    LineStore store;
+    ReportIndexer indexer(store, 1000);
+    indexer.feed("H\n");
+    indexer.feed(std::string(5000, '\n'));
+    indexer.feed("1page\n");
+    indexer.finish();
+    EXPECT_EQ(store.rowCount(), 999u); // the page line and its break row would need two more
+    EXPECT_TRUE(indexer.rowTableFull());
+
+    const CachedReport r = loadText("H\n1a\n b\n");
+    EXPECT_FALSE(r.rowTableFull);
+    EXPECT_GT(ReportIndexer::kMaxRows, std::size_t{1000000}); // a report of a million lines still loads
+}
+
 TEST(LineStore, OnlinePagesAndTheirRows) {
     LineStore s;
     s.setPageStart(1, 0);

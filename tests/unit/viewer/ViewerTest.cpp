@@ -15,6 +15,7 @@
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
 #include "support/WireFrames.h"
+#include "viewer/GzipInflater.h"
 #include "viewer/ReportRequests.h"
 #include "viewer/Viewer.h"
 
@@ -347,6 +348,9 @@ TEST_F(ViewerTest, CorruptTransferLeavesNoFilesAndNoHalfLoadedReport) {
     std::string gz = test::gzipBytes(text);
     for (const std::string& broken :
          {gz.substr(0, gz.size() / 2), gz.substr(0, 20) + std::string(200, 'x')}) {
+        // Each transfer answers a request of its own.
+        viewer.openReport(request(2));
+        h.feed(pageAnswer(2, 1, {"shown before"}));
         transfer("REPORTFILE", "rArchive0000012345.gz", headerRecord(2), broken);
         settle();
         EXPECT_FALSE(std::filesystem::exists(temp("report0000012345-unzip.txt")));
@@ -590,13 +594,15 @@ TEST_F(ViewerTest, ConvertedFileGoesToTheSpreadsheetOnlyWhileItsReportIsTheOneOp
         h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
         h.feed(fileChunk("REPCONFILE", "E"));
     };
-    viewer.openReport(request(2, "0000012345", browse::OpenMode::Spreadsheet));
+    auto converted = request(2, "0000012345", browse::OpenMode::Spreadsheet);
+    converted.converted = true; // the converted version is asked for: a file may answer
+    viewer.openReport(converted);
     convertedTransfer("0000012345");
     settle();
     ASSERT_EQ(shown.size(), 1u);
 
     // The user opens another report before the converted file of the first has come.
-    viewer.openReport(request(2, "0000012345", browse::OpenMode::Spreadsheet));
+    viewer.openReport(converted);
     h.feed(fileStart("REPCONFILE", "Archive0000012345.gz", headerRecord(1)));
     viewer.openReport(request(2, "0000067890"));
     h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
@@ -641,3 +647,194 @@ TEST_F(ViewerTest, RowsWithoutValidNumbersAreNotOpened) {
 }
 
 } // namespace
+
+// A time-stamp answer opens only the report of the opening that asked for it: a late answer for a
+// report the user has left does not replace the newer one.
+TEST_F(ViewerTest, LateTimeStampAnswerDoesNotOpenItsReportOverANewerOne) {
+    cacheReport("0000012345", headerRecord(1) + "\n1cached first report\n");
+    viewer.openReport(request(1)); // cached: asks for the time stamp
+    ASSERT_EQ(h.sender.startingWith("RIRORIDI  REPORTTS  ").size(), 1u);
+    viewer.openReport(request(1, "0000067890")); // not cached: asks for its pages at once
+    h.feed(pageAnswer(1, 1, {"second report"}));
+    ASSERT_EQ(viewer.store().rowCount(), 1u);
+
+    h.feed(timestampAnswer("0000012345", "2000-01-01 00:00:00", "FV", 3));
+    settle();
+    EXPECT_EQ(viewer.orderNr10(), "0000067890");
+    ASSERT_EQ(viewer.store().rowCount(), 1u);
+    EXPECT_EQ(viewer.store().text(0), "second report");
+    EXPECT_NE(h.host.logged.back().find("matches no report being opened"), std::string::npos);
+
+    // Same list and row, another order (the list was filled anew): not this opening's answer either.
+    viewer.openReport(request(1));
+    h.feed(timestampAnswer("0000099999", "2000-01-01 00:00:00", "FV", 3));
+    settle();
+    EXPECT_EQ(viewer.store().text(0), "second report");
+    h.feed(timestampAnswer("0000012345", "2000-01-01 00:00:00", "FV", 3));
+    settle();
+    EXPECT_EQ(viewer.store().text(0), "cached first report");
+}
+
+// A file transfer is taken only as the answer to a request of this session; one the client never
+// asked for is refused before anything is written.
+TEST_F(ViewerTest, TransferThatAnswersNoRequestIsRefused) {
+    const std::string gz = test::gzipBytes(headerRecord(1) + "\n1pushed\n");
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"nothing asked", [] {}},
+        {"another report asked", [&] { viewer.openReport(request(1, "0000067890")); }},
+        {"after the logoff",
+         [&] {
+             viewer.openReport(request(1));
+             session.notify(browse::SessionEvent::ReportsCleared);
+         }},
+        {"after the connection was lost",
+         [&] {
+             viewer.openReport(request(1));
+             viewer.onDisconnected();
+         }},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        const std::size_t logged = h.host.logged.size();
+        transfer("REPORTFILE", "rptArchive0000012345.gz", headerRecord(1), gz);
+        settle();
+        ASSERT_EQ(h.host.logged.size(), logged + 1) << c.name;
+        EXPECT_NE(h.host.logged.back().find("answers no request of this session"), std::string::npos)
+            << c.name << ": " << h.host.logged.back();
+        EXPECT_FALSE(std::filesystem::exists(temp("report0000012345-unzip.txt"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(temp("rptArchive0000012345.gz"))) << c.name;
+    }
+    // Asked for, it is taken once; the same file again answers nothing.
+    viewer.openReport(request(1));
+    transfer("REPORTFILE", "rptArchive0000012345.gz", headerRecord(1), gz);
+    settle();
+    EXPECT_EQ(viewer.store().text(0), "pushed");
+    transfer("REPORTFILE", "rptArchive0000012345.gz", headerRecord(1), gz);
+    EXPECT_NE(h.host.logged.back().find("answers no request"), std::string::npos);
+}
+
+// A compressed file that would inflate far beyond its size or its announced pages is stopped while
+// it is decompressed; nothing of it stays in the cache.
+TEST_F(ViewerTest, DecompressionBombIsStoppedAndLeavesNothing) {
+    const std::string zeros(std::size_t{8} << 20, '\0'); // 8 MB of zeros: some kilobytes compressed
+    const std::string gz = test::gzipBytes(zeros);
+    ASSERT_LT(gz.size() * GzipInflater::kMaxRatio, zeros.size());
+    for (const int announced : {1, 99999999}) { // the page bound, then the ratio bound
+        viewer.openReport(request(1));
+        transfer("REPORTFILE", "rptArchive0000012345.gz", headerRecord(announced), gz, 60000);
+        settle();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.folders.tempFolder),
+                                std::filesystem::directory_iterator()),
+                  0)
+            << announced;
+        EXPECT_NE(h.host.logged.back().find("would decompress to more than"), std::string::npos)
+            << h.host.logged.back();
+        EXPECT_EQ(viewer.store().rowCount(), 0u);
+    }
+    // The bounds: the ratio with a floor, half the free space, the announced pages.
+    EXPECT_EQ(GzipInflater::outputLimit(100, 0, GzipInflater::kNoLimit), GzipInflater::kFloorBytes);
+    EXPECT_EQ(GzipInflater::outputLimit(1 << 20, 0, GzipInflater::kNoLimit),
+              (1u << 20) * GzipInflater::kMaxRatio);
+    EXPECT_EQ(GzipInflater::outputLimit(1 << 20, 0, 1000), 500u);
+    EXPECT_EQ(GzipInflater::outputLimit(1 << 20, 10, GzipInflater::kNoLimit),
+              10 * GzipInflater::kBytesPerPage + GzipInflater::kFloorBytes);
+    EXPECT_EQ(GzipInflater::outputLimit(GzipInflater::kNoLimit, 0, GzipInflater::kNoLimit),
+              GzipInflater::kNoLimit);
+}
+
+// The online converted answer names no report: it answers the converted requests in their order,
+// and only the answer to the report opened now is shown.
+TEST_F(ViewerTest, ConvertedAnswerBelongsToTheRequestItAnswers) {
+    EXPECT_FALSE(viewer.convertedAnswerStarts()); // nothing asked
+    auto first = request(1);
+    first.converted = true;
+    auto second = request(1, "0000067890");
+    second.converted = true;
+    viewer.openReport(first);
+    viewer.openReport(second);
+    EXPECT_FALSE(viewer.convertedAnswerStarts()); // the late answer for the first report
+    EXPECT_NE(h.host.logged.back().find("0000012345 came after another report was opened"),
+              std::string::npos);
+    EXPECT_TRUE(viewer.convertedAnswerStarts()); // the second report's own
+    EXPECT_FALSE(viewer.convertedAnswerStarts());
+}
+
+// Pages not loaded yet are fetched batch after batch, beyond the automatic limit, for a print or
+// PDF run; another report opened meanwhile ends the fetch without them.
+TEST_F(ViewerTest, MissingPagesAreFetchedForARunAndTheFetchEndsWithTheReport) {
+    viewer.openReport(request(250));
+    for (int batch = 0; batch < 10; ++batch)
+        answerPages(250, batch * 10 + 1, batch * 10 + 10);
+    ASSERT_EQ(viewer.lastPageLoaded(), 100);
+    ASSERT_EQ(reportRequests().size(), 10u);
+    std::vector<int> progress;
+    std::vector<bool> done;
+    EXPECT_FALSE(viewer.fetchPagesUpTo(251, {}, {}));
+    ASSERT_TRUE(viewer.fetchPagesUpTo(
+        115, [&](int loaded) { progress.push_back(loaded); }, [&](bool ok) { done.push_back(ok); }));
+    ASSERT_EQ(reportRequests().size(), 11u);
+    EXPECT_EQ(pagesOf(reportRequests().back()), std::make_pair(101, 10));
+    answerPages(250, 101, 110);
+    ASSERT_EQ(reportRequests().size(), 12u);
+    EXPECT_EQ(pagesOf(reportRequests().back()), std::make_pair(111, 10));
+    answerPages(250, 111, 115);
+    ASSERT_EQ(done, std::vector<bool>{true});
+    EXPECT_EQ(progress.size(), 15u);
+    EXPECT_EQ(progress.back(), 115);
+    EXPECT_EQ(viewer.store().text(*viewer.store().pageStart(115) + 1), "Page 115");
+    answerPages(250, 116, 120);
+    EXPECT_EQ(reportRequests().size(), 12u); // the fetch asked for no more
+
+    // Loaded already: done at once. Cancelled: nothing more is asked.
+    ASSERT_TRUE(viewer.fetchPagesUpTo(50, {}, [&](bool ok) { done.push_back(ok); }));
+    EXPECT_EQ(done.size(), 2u);
+    ASSERT_TRUE(viewer.fetchPagesUpTo(200, {}, [&](bool ok) { done.push_back(ok); }));
+    EXPECT_EQ(reportRequests().size(), 13u);
+    viewer.cancelFetch();
+    answerPages(250, 121, 130);
+    EXPECT_EQ(reportRequests().size(), 13u);
+    EXPECT_EQ(done.size(), 2u);
+
+    // Another report ends the fetch; a cached one has nothing to fetch.
+    ASSERT_TRUE(viewer.fetchPagesUpTo(200, {}, [&](bool ok) { done.push_back(ok); }));
+    viewer.openReport(request(2, "0000067890"));
+    EXPECT_EQ(done.back(), false);
+    cacheReport("0000012345", headerRecord(5) + "\n1only page\n");
+    viewer.openReport(request(5));
+    h.feed(timestampAnswer("0000012345", "2000-01-01 00:00:00", "FV", 3));
+    settle();
+    EXPECT_FALSE(viewer.readOnline());
+    EXPECT_FALSE(viewer.fetchPagesUpTo(5, {}, {}));
+}
+
+// The PDF icon of a report the cache does not hold: its pages are fetched and become the PDF; the
+// viewer does not open.
+TEST_F(ViewerTest, PdfIconOnAReportNotCachedFetchesItsPagesIntoThePdf) {
+    auto r = request(12, "0000012345", browse::OpenMode::Pdf);
+    r.orientation = "P";
+    viewer.openReport(r);
+    ASSERT_EQ(reportRequests().size(), 1u);
+    EXPECT_EQ(pagesOf(reportRequests()[0]), std::make_pair(1, 10));
+    h.feed(pageAnswer(12, 1, {"Page 1 | with a bar", "second line"}));
+    answerPages(12, 2, 10);
+    ASSERT_EQ(reportRequests().size(), 2u);
+    EXPECT_EQ(pagesOf(reportRequests()[1]), std::make_pair(11, 2));
+    EXPECT_TRUE(pdfFiles.empty());
+    answerPages(12, 11, 12);
+    ASSERT_EQ(pdfFiles.size(), 1u);
+    EXPECT_EQ(pdfCharacters[0], 'P');
+    EXPECT_EQ(view.listActivations, 0);
+    EXPECT_FALSE(view.controls.pageTabVisible);
+    const std::string text = test::readBytes(pdfFiles[0]);
+    EXPECT_EQ(text.substr(0, text.find('\n')), std::string(15, ' ') + "PRFX   |");
+    EXPECT_NE(text.find("\n0|0|1|Page 1 | with a bar\n0|0| |second line\n0|0|1|Page 2\n"), std::string::npos);
+    EXPECT_NE(text.find("0|0|1|Page 12\n0|0| |line 2 of 12\n"), std::string::npos);
+    // Opened for viewing again, it shows as usual.
+    viewer.openReport(request(12));
+    h.feed(pageAnswer(12, 1, {"Page 1"}));
+    EXPECT_EQ(view.listActivations, 1);
+    EXPECT_EQ(pdfFiles.size(), 1u);
+}
