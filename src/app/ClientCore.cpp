@@ -152,8 +152,15 @@ void ClientCore::start() {
 
 void ClientCore::handleEvent(const net::Event& e) {
     try {
+        // The end asked for by a signal goes ahead of everything queued behind it: after a flood
+        // of frames that queue takes minutes to work off.
+        if (endRequested_.load() && !terminating_) terminateClient();
         switch (e.code) {
         case net::EvProcessMessage:
+            if (terminating_) { // not started: dropped
+                queue_->markDone(static_cast<int>(e.arg1));
+                break;
+            }
             dispatcher_->processNormalMessage(static_cast<int>(e.arg1), static_cast<std::size_t>(e.arg2));
             traceRing().setLastAlive(liveness_.lastAliveTime());
             break;

@@ -5,6 +5,7 @@
 // where a member says otherwise.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,7 +68,14 @@ public:
     // The timers of start-up are set up and the first connect timer runs.
     void start();
 
+    // Every event of the connection threads, the queue and the system, on the user-interface
+    // thread. Once the end is asked for, the first event ends the client, and frames still waiting
+    // for their turn are dropped.
     void handleEvent(const net::Event& e);
+    // Asks for the end from any thread or a signal handler (it only sets a flag): the next event
+    // handled ends the client before anything queued is processed.
+    void requestEnd() { endRequested_.store(true); }
+    std::atomic<bool>& endRequestFlag() { return endRequested_; }
 
     void sendTcpData(std::string_view commandText, std::string_view keySelector = "-none-") override;
 
@@ -154,6 +162,7 @@ private:
     std::string lastVersionPanel_;
     bool handleExceptions_ = true;
     bool terminating_ = false;
+    std::atomic<bool> endRequested_{false};
     bool restarting_ = false;
 };
 

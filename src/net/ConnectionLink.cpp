@@ -12,6 +12,20 @@ void ConnectionLink::setCurrentKey(std::string k) {
     std::lock_guard l(mutex_);
     currentKey_ = std::move(k);
 }
+void ConnectionLink::claimCurrentKey(const void* connection) {
+    std::lock_guard l(mutex_);
+    keyOwner_ = connection;
+    currentKey_.clear();
+}
+void ConnectionLink::setCurrentKeyOf(const void* connection, std::string k) {
+    std::lock_guard l(mutex_);
+    if (connection == keyOwner_) currentKey_ = std::move(k);
+}
+std::optional<std::string> ConnectionLink::currentKeyOf(const void* connection) const {
+    std::lock_guard l(mutex_);
+    if (connection != keyOwner_) return std::nullopt;
+    return currentKey_;
+}
 std::string ConnectionLink::receivedKey() const {
     std::lock_guard l(mutex_);
     return receivedKey_;

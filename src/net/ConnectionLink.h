@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ class ConnectionLink {
 public:
     std::string currentKey() const;
     void setCurrentKey(std::string k);
+    // currentKey follows one main connection, the one created last: it claims it (currentKey :=
+    // empty) when it is created. A connection replaced since (its last send still on its way on
+    // another thread) neither changes currentKey nor is checked against it.
+    void claimCurrentKey(const void* connection);
+    void setCurrentKeyOf(const void* connection, std::string k); // ignored unless it is the claimant
+    std::optional<std::string> currentKeyOf(const void* connection) const; // none unless the claimant
     std::string receivedKey() const;
     void setReceivedKey(std::string k);
     std::string lastCommand() const;
@@ -40,6 +47,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::string currentKey_, receivedKey_, lastCommand_;
+    const void* keyOwner_ = nullptr;
     std::vector<std::string> threads_;
     std::atomic<TimePoint::rep> lastTcpAction_{0};
 };

@@ -136,8 +136,18 @@ bool Supervisor::mainConnected() const {
     return main_ && main_->isConnected();
 }
 
+void Supervisor::setMain(std::shared_ptr<Connection> connection, bool ready) {
+    std::shared_ptr<Connection> old;
+    {
+        std::lock_guard lock(mainMutex_);
+        old = std::exchange(main_, std::move(connection));
+        mainReady_ = ready;
+    }
+    old.reset(); // joins its thread unless a sender still holds it: outside the lock
+}
+
 void Supervisor::forgetMain() {
-    main_.reset();
+    setMain(nullptr, false);
     mainGeneration_ = -1;
 }
 
@@ -195,7 +205,7 @@ void Supervisor::ztconnect() {
     }
     if (!target.empty() && factory_) {
         const int gen = ++generation_;
-        main_ = factory_(target.host, target.port, ConnectionType::Main, gen);
+        setMain(factory_(target.host, target.port, ConnectionType::Main, gen), false);
         if (main_) mainGeneration_ = gen;
     }
     if (main_) {
@@ -212,8 +222,17 @@ void Supervisor::ztconnect() {
 
 void Supervisor::sendTcpData(std::string_view commandText, std::string_view keySelector) {
     RR_TRACE(kSource, "sendTcpData");
-    if (main_ && main_->isConnected()) {
-        main_->sendData(commandText, keySelector);
+    std::shared_ptr<Connection> connection;
+    bool ready = false;
+    {
+        std::lock_guard lock(mainMutex_);
+        connection = main_;
+        ready = mainReady_;
+    }
+    if (connection && connection->isConnected()) {
+        // A new connection takes nothing before its keys are set up: a frame sent before then
+        // would meet the key state of the connection before it.
+        if (ready) connection->sendData(commandText, keySelector);
         return;
     }
     // Dropped: the connection is down. A connect attempt starts on the user-interface thread.
@@ -241,12 +260,17 @@ void Supervisor::onConnected() {
     checkLastActionTimer_->start();
     setLamp(kLampYellow);
     say("connected");
-    host_.sendExceptionLogs();
-    connectAttempts_ = 0;
-    host_.connectionUp();
+    // The keys first: nothing goes out on the new connection before they are set up.
     link_.setReceivedKey({});
     if (main_) main_->setCkey({});
     link_.setCurrentKey({});
+    {
+        std::lock_guard lock(mainMutex_);
+        mainReady_ = main_ != nullptr;
+    }
+    host_.sendExceptionLogs();
+    connectAttempts_ = 0;
+    host_.connectionUp();
     GreetingFacts facts = host_.greetingFacts();
     facts.listenPort = link_.listenPort.load();
     sendTcpData(greetingText(facts), "-none-");

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,7 @@ private:
     void setLamp(Color c);
     void say(const std::string& line);
     void forgetMain();
+    void setMain(std::shared_ptr<Connection> connection, bool ready);
     void pickServerByClock();
 
     struct OutSlot {
@@ -158,7 +160,14 @@ private:
     std::unique_ptr<Timer> restartTimer_;
     std::unique_ptr<Timer> outMsgTimer_;
 
-    std::unique_ptr<Connection> main_;
+    // The main connection: replaced on the user-interface thread only, under mainMutex_; a sender
+    // on another thread holds it for its send, so that a connection replaced meanwhile stays
+    // whole until that send is over.
+    std::shared_ptr<Connection> main_;
+    // Set once the connection's keys are set up (by the connected handler): before that, messages
+    // for it are dropped, as when the connection is down.
+    bool mainReady_ = false;
+    mutable std::mutex mainMutex_;
     std::unique_ptr<Connection> request_;
     int generation_ = 0;
     int mainGeneration_ = -1;

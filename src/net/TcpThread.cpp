@@ -54,11 +54,21 @@ long recvSome(int fd, char* p, std::size_t n) {
     }
 }
 
-long sendSome(int fd, const char* p, std::size_t n) {
+// >0 bytes written, -1 failure or nothing could be written before the deadline (a server that
+// reads nothing: its buffers and ours are full).
+long sendSome(int fd, const char* p, std::size_t n, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR) continue;
-        return static_cast<long>(r);
+        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r >= 0) return static_cast<long>(r);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) return -1;
+        pollfd w{fd, POLLOUT, 0};
+        const int ready = ::poll(&w, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno != EINTR) return -1;
     }
 }
 
@@ -95,7 +105,7 @@ TTCPThread::TTCPThread(std::string host, int port, ConnectionType type, TProcess
     : host_(std::move(host)), port_(port), type_(type), queue_(queue), sink_(sink), link_(link),
       clock_(clock), eventBase_(type == ConnectionType::Main ? 0 : 100), options_(std::move(options)),
       readBuffer_(std::make_unique<char[]>(kReadPiece)) {
-    if (type_ == ConnectionType::Main) link_.setCurrentKey({});
+    if (type_ == ConnectionType::Main) link_.claimCurrentKey(this);
     int p[2];
     if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
         wakeRead_ = p[0];
@@ -185,7 +195,7 @@ void TTCPThread::setCkey(std::string key) {
         return;
     }
     keysFromFrames_.clear();
-    if (type_ == ConnectionType::Main) link_.setCurrentKey(key);
+    if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, key);
     setThreadKey(std::move(key));
 }
 
@@ -195,7 +205,7 @@ void TTCPThread::installKeyFromFrame(std::string_view frame, bool masked) {
     std::lock_guard s(sendMutex_);
     keysFromFrames_.push_back(key);
     if (keysFromFrames_.size() > kMaxUnconfirmedKeys) keysFromFrames_.pop_front();
-    link_.setCurrentKey(key);
+    link_.setCurrentKeyOf(this, key);
     setThreadKey(std::move(key));
 }
 
@@ -262,7 +272,7 @@ void TTCPThread::disconnect() {
     stopRequested_.store(true);
     running_.store(false);
     shutdownSockets();
-    if (type_ == ConnectionType::Main) link_.setCurrentKey(threadKey());
+    if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, threadKey());
     long mine = threadId_.load();
     (type_ == ConnectionType::Main ? link_.mainThreadId : link_.requestThreadId)
         .compare_exchange_strong(mine, 0);
@@ -608,9 +618,11 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
         std::string key = threadKey();
         if (keySelector != "-none-") key = std::string(keySelector);
 
-        const bool keyMismatch = keyChanged(link_.currentKey(), key);
+        // A connection replaced since this send began is no longer checked against the keys.
+        const std::optional<std::string> current = link_.currentKeyOf(this);
+        const bool keyMismatch = current && keyChanged(*current, key);
         if (keyMismatch) {
-            link_.setCurrentKey({});
+            link_.setCurrentKeyOf(this, {});
             link_.setReceivedKey({});
             setThreadKey({});
             sink_.post(Event{EvRestartRequest, 0, 0, "from TCP thread"});
@@ -634,17 +646,29 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
             std::lock_guard l(sockMutex_);
             fd = connFd_;
         }
-        // Every send call is followed by a pause of 25 ms, which paces the client's output.
+        // Every send call is followed by a pause of 25 ms, which paces the client's output. The
+        // whole frame has a time limit: a server that stops reading would otherwise hold the
+        // sender (and every sender behind it) without end.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.sendTimeoutMs);
         std::size_t sent = 0;
         for (int call = 0; fd >= 0 && call < kMaxSendCalls && sent < frame->size(); ++call) {
-            const long n = sendSome(fd, frame->data() + sent, frame->size() - sent);
+            const long n = sendSome(fd, frame->data() + sent, frame->size() - sent, deadline);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
             std::this_thread::sleep_for(kSendPause);
         }
-        link_.setCurrentKey(key);
+        link_.setCurrentKeyOf(this, key);
         s.unlock();
         if (keyMismatch) writeKeyMismatch(word); // outside the send lock: the hook writes a file
+        // A frame not written whole leaves the stream out of step with the server: the
+        // connection is lost.
+        if (fd >= 0 && sent < frame->size() && running_.load()) {
+            log("server " + host_ + ": " + std::to_string(sent) + " of " + std::to_string(frame->size()) +
+                " bytes of a frame written within " + std::to_string(options_.sendTimeoutMs) +
+                " ms: connection counted as lost");
+            loseConnection();
+        }
     }
     setTraffic(kWhite);
 }

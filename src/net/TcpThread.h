@@ -41,6 +41,9 @@ struct TcpThreadOptions {
     // one has the frame dropped and the connection counted as lost, so the client connects again
     // within seconds instead of freezing its reception.
     int stallTimeoutMs = 2000;
+    // A frame to send waits this long at most for room in the socket (a server that stops
+    // reading); a frame not written whole in that time counts as a lost connection.
+    int sendTimeoutMs = 10000;
     // The key-transport mask (setting `keyMask`): the main connection installs the key of
     // "SETCKEY   " itself as it reads the frame.
     std::string keyMask = std::string(kDefaultKeyMask);

@@ -54,11 +54,15 @@ void PrintJobs::processFrame(std::string_view frame) {
     const std::string word(text.substr(0, std::min<std::size_t>(10, text.size())));
     std::size_t pos = 11;
     const std::string part = takeField(text, pos, 1, false);
-    // A job that is here already, or was printed a moment ago, is dropped without a reply.
+    // A job that is here already is dropped without a reply; one printed a moment ago is
+    // confirmed again.
     if (word == "PRTLABEL  " || (word == "PRINTPCL  " && part == "S")) {
-        std::size_t orderPos = word == "PRTLABEL  " ? 11 : 16;
+        const bool label = word == "PRTLABEL  ";
+        std::size_t orderPos = label ? 11 : 16;
         const std::int64_t order = toIntOr(takeField(text, orderPos, 10), 0);
-        if (order != 0 && blocks_.isDuplicate(order, 'S', now())) return;
+        std::optional<std::int64_t> jobNumber;
+        if (!label) jobNumber = parsePagePart(text).jobNumber;
+        if (order != 0 && duplicateStart(order, jobNumber, now())) return;
     }
     if (word == "PRTLABEL  ") {
         labelJob(text, false);
@@ -72,6 +76,16 @@ void PrintJobs::processFrame(std::string_view frame) {
         else
             createPCL(frame, text, true, false);
     }
+}
+
+bool PrintJobs::duplicateStart(std::int64_t order, std::optional<std::int64_t> jobNumber, std::int64_t t) {
+    if (!blocks_.isDuplicate(order, 'S', t)) return false;
+    // The server sends a job again when its confirmation never reached it (lost with a
+    // connection): the same job printed a moment ago is confirmed once more, not printed twice.
+    // Label jobs have no job number of the server's: their order number alone names them.
+    const RecentlyPrinted::Job* printed = blocks_.recentlyPrinted().find(order, t);
+    if (printed && (!jobNumber || *jobNumber == printed->jobNumber)) queue(printedReport(printed->orderText));
+    return true;
 }
 
 void PrintJobs::labelJob(std::string_view text, bool isFile) {
@@ -89,7 +103,7 @@ void PrintJobs::labelJob(std::string_view text, bool isFile) {
     working_.clientId = ctx_.clientId ? ctx_.clientId() : std::string();
     // A label without an order number has nothing to be a duplicate of: every one of them is
     // printed, not only the first in ten minutes.
-    if (m.orderNumber != 0 && blocks_.isDuplicate(m.orderNumber, 'S', t)) return;
+    if (m.orderNumber != 0 && duplicateStart(m.orderNumber, std::nullopt, t)) return;
     const int slot = blocks_.findFreeControlBlock();
     if (slot < 0) {
         send(noFreeControlBlockLog(m.orderText));
@@ -118,7 +132,9 @@ void PrintJobs::createPCL(std::string_view frame, std::string_view text, bool is
     const PagePart p = parsePagePart(text);
     if (p.part != 'S' && p.part != 'N' && p.part != 'E') return;
     const std::int64_t t = now();
-    if (blocks_.isDuplicate(p.orderNumber, p.part, t)) return;
+    if (p.part == 'S' ? duplicateStart(p.orderNumber, p.jobNumber, t)
+                      : blocks_.isDuplicate(p.orderNumber, p.part, t))
+        return;
     switch (p.part) {
     case 'S':
         if (isLinePrinter || !blocks_.isDuplicate(p.orderNumber, 'S', t))
@@ -280,6 +296,7 @@ void PrintJobs::PrintPCLOK2(int slot) {
     blocks_.DeletePrintlines(slot);
     if (b.header) working_ = *b.header;
     queue(printedReport(working_.orderText));
+    blocks_.notePrinted(b.orderNumber, b.jobNumber, working_.orderText, now());
     blocks_.freeBlock(slot);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,8 @@ public:
     void labelJob(std::string_view commandText, bool isFile);
     void createPCL(std::string_view frame, std::string_view commandText, bool isFile, bool isLinePrinter);
 
-    // A printed job: "PRTPCLOK  " queued, the block freed. The caller sets printedTime.
+    // A printed job: "PRTPCLOK  " queued, the job known as printed for 600 s, the block freed. The
+    // caller sets printedTime.
     void PrintPCLOK2(int slot);
     // The waits and the retry delays; called once per pass of the worker loop.
     void superviseControlBlocks();
@@ -65,6 +67,9 @@ public:
     std::int64_t now() const;
 
 private:
+    // Whether a start is a duplicate (mode "S"); a job printed a moment ago is confirmed again.
+    // jobNumber: that of a page job; none for label jobs.
+    bool duplicateStart(std::int64_t order, std::optional<std::int64_t> jobNumber, std::int64_t t);
     void pageStart(std::string_view commandText, bool isFile, bool isLinePrinter);
     void pageLines(std::string_view frame, std::string_view commandText, bool isLinePrinter);
     void pageEnd(std::string_view commandText);

@@ -28,13 +28,10 @@ int TPrintPCLControlBlock::findReadyControlBlock(std::string_view jobType) const
 }
 
 bool TPrintPCLControlBlock::isDuplicate(std::int64_t orderNumber, char mode, std::int64_t now) const {
+    if (printed_.find(orderNumber, now) != nullptr) return true;
     for (int i = 1; i <= kBlocks; ++i) {
         const auto& b = (*this)[i];
-        if (b.orderNumber != orderNumber) continue;
-        if (b.state == ztpsFree) {
-            if (b.printedTime != 0 && now - b.printedTime < kDuplicateSeconds) return true;
-            continue;
-        }
+        if (b.orderNumber != orderNumber || b.state == ztpsFree) continue;
         switch (mode) {
         case 'S':
             if (b.state >= ztpsStarted && b.state <= ztpsReadyForPrint) return true;
@@ -85,6 +82,11 @@ int TPrintPCLControlBlock::usedCount() const {
     for (int i = 1; i <= kBlocks; ++i)
         if ((*this)[i].state != ztpsFree) ++n;
     return n;
+}
+
+void TPrintPCLControlBlock::notePrinted(std::int64_t orderNumber, std::int64_t jobNumber,
+                                        std::string orderText, std::int64_t now) {
+    printed_.add(RecentlyPrinted::Job{orderNumber, jobNumber, std::move(orderText), now});
 }
 
 void TPrintPCLControlBlock::freeBlock(int slot) {

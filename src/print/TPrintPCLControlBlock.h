@@ -1,6 +1,6 @@
-// The table of print control blocks: 51 slots, slot 0 never used, slots 1 to 50 hold jobs. A freed
-// slot keeps its order number and print time until it is reused, so that a job printed a moment
-// ago is recognised when the server sends it again.
+// The table of print control blocks: 51 slots, slot 0 never used, slots 1 to 50 hold jobs. The
+// jobs printed a moment ago are kept in a list of their own, not in the freed slots: a slot is
+// reused by the next job at once, and a job the server sends again is still recognised then.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "print/RecentlyPrinted.h"
 #include "print/TPrintPCLControlBlockType.h"
 
 namespace rr::print {
@@ -15,8 +16,6 @@ namespace rr::print {
 class TPrintPCLControlBlock {
 public:
     static constexpr int kBlocks = 50;
-    // A job printed less than this many seconds ago is a duplicate.
-    static constexpr std::int64_t kDuplicateSeconds = 600;
 
     TPrintPCLControlBlockType& operator[](int slot) { return slots_.at(static_cast<std::size_t>(slot)); }
     const TPrintPCLControlBlockType& operator[](int slot) const {
@@ -31,8 +30,8 @@ public:
     // ties), or -1.
     int findReadyControlBlock(std::string_view jobType) const;
     // Whether a job with this order number counts as already there in mode "S", "N" or "E":
-    // S: started to ready; N: printing or ready; E: ready; each mode also a free slot printed
-    // less than 600 s before now.
+    // S: started to ready; N: printing or ready; E: ready; each mode also a job printed less than
+    // 600 s before now.
     bool isDuplicate(std::int64_t orderNumber, char mode, std::int64_t now) const;
 
     void InsertNewPrintline(int slot, std::string text);
@@ -46,8 +45,14 @@ public:
     // Releases the header and the lines and frees the slot (its order number and print time stay).
     void freeBlock(int slot);
 
+    // A job printed now: known as printed for 600 s, whatever happens to its slot.
+    void notePrinted(std::int64_t orderNumber, std::int64_t jobNumber, std::string orderText,
+                     std::int64_t now);
+    const RecentlyPrinted& recentlyPrinted() const { return printed_; }
+
 private:
     std::array<TPrintPCLControlBlockType, kBlocks + 1> slots_{};
+    RecentlyPrinted printed_;
 };
 
 } // namespace rr::print

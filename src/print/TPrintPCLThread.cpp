@@ -99,6 +99,8 @@ bool TPrintPCLThread::runOnce() {
         return false;
     }
     readFrames();
+    // Stopping: no further job is started (the server sends the jobs it has no word of again).
+    if (!running_) return false;
     if (role_ != "distribut") printOne();
     sleepMs(250);
     jobs_.superviseControlBlocks();
@@ -109,6 +111,8 @@ bool TPrintPCLThread::runOnce() {
 
 void TPrintPCLThread::readFrames() {
     for (int n = 0; n < kFramesPerRead; ++n) {
+        // Stopping: the frames still queued are not started (the queue drops them at its end).
+        if (!running_) return;
         if (ctx_.activeWorker && ctx_.activeWorker->load() != id_) return;
         const int nr = ctx_.queue.nextPrintMessage();
         if (nr < 0) {

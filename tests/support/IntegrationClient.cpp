@@ -39,8 +39,9 @@ IntegrationClient::IntegrationClient(Options options) {
     clock_.set(SystemClock::instance().now());
     const auto programFile = home_.path() / "bin" / "riroridi";
     AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-    app::ProgramStart start =
-        app::ProgramStart::prepare({"--server", options.server}, home_.path(), programFile);
+    std::vector<std::string> arguments{"--server", options.server};
+    if (!options.printTo.empty()) arguments.insert(arguments.end(), {"--print-to", options.printTo});
+    app::ProgramStart start = app::ProgramStart::prepare(arguments, home_.path(), programFile);
     if (start.outcome != app::Startup::Outcome::Run)
         throw std::runtime_error("start-up did not end in Run for --server " + options.server);
 

@@ -36,6 +36,7 @@ public:
     struct Options {
         std::string server;      // "HOST:PORT" for --server
         std::string storedToken; // the session token found in the token store at start
+        std::string printTo;     // --print-to DIR: print jobs become files there (empty: not given)
     };
 
     explicit IntegrationClient(Options options);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/ConfinedFolder.h"
 #include "common/Text.h"
 #include "print/PrintFailure.h"
 #include "print/qt/PdfGraphicalDocument.h"
@@ -46,10 +47,27 @@ private:
     std::ofstream out_;
 };
 
-std::string folderName(const std::string& printer) {
-    std::string name = safeFileName(trim(printer));
+// The first free file name is looked for among this many running numbers at most.
+constexpr int kMaxFileNameTries = 10000;
+
+// The one way from a server's text (a printer name, an order text in a title) to a name in the
+// output folder: unsafe characters replaced, then the rules of server-named files (no NUL, no
+// control character, no "." or "..", one plain part). A name that breaks them fails the print
+// attempt: the system would cut it at a NUL and name another file or folder.
+std::string checkedName(std::string_view text, bool blanksToUnderscores, const char* what) {
+    std::string name = safeFileName(trim(text));
+    if (blanksToUnderscores)
+        for (char& c : name)
+            if (c == ' ') c = '_';
     if (name.empty()) name = "_";
+    if (auto why = ConfinedFolder::checkName(name))
+        throw PrintFailure(std::string(what) + " refused as a file name: " + *why + " (" +
+                           escapeControls(name) + ")");
     return name;
+}
+
+std::string folderName(const std::string& printer) {
+    return checkedName(printer, false, "printer name");
 }
 
 } // namespace
@@ -72,18 +90,18 @@ fs::path FilePrinterBackend::printerFolder(const std::string& printer) const {
 
 fs::path FilePrinterBackend::nextFile(const std::string& printer, const std::string& title,
                                       const char* extension) {
+    // Both names are checked before anything is made.
     const fs::path dir = printerFolder(printer);
+    const std::string base = checkedName(title, true, "document title");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) throw PrintFailure("cannot create " + dir.string() + ": " + ec.message());
-    std::string base = safeFileName(trim(title));
-    for (char& c : base)
-        if (c == ' ') c = '_';
-    for (;;) {
+    for (int tries = 0; tries < kMaxFileNameTries; ++tries) {
         const int n = ++counter_;
         fs::path file = dir / (base + "-" + zeroPad(n, 4) + extension);
         if (!fs::exists(file, ec) && !fs::exists(file.string() + ".part", ec)) return file;
     }
+    throw PrintFailure("no free file name in " + dir.string());
 }
 
 std::unique_ptr<RawDocument> FilePrinterBackend::beginRaw(const std::string& printer,

@@ -1,7 +1,8 @@
 // Printers as folders: every printer name is a sub-folder of an output folder, a raw document its
 // exact bytes in a ".prn" file, a document of pages a PDF file. For the demo, the tests and
-// machines that print elsewhere. Printer names come from the server; each becomes one plain folder
-// name (unsafe characters replaced) that never leaves the output folder.
+// machines that print elsewhere. Printer names and order texts come from the server; each becomes
+// one plain name (unsafe characters replaced) that never leaves the output folder, and a name that
+// still breaks the rules of server-named files (a NUL, a control character) fails the print attempt.
 #pragma once
 
 #include <atomic>
@@ -26,9 +27,10 @@ public:
     std::string description() const override;
 
     const std::filesystem::path& folder() const { return folder_; }
-    // The folder of a printer name.
+    // The folder of a printer name. Throws PrintFailure for a refused name.
     std::filesystem::path printerFolder(const std::string& printer) const;
     // A new file name in the printer's folder: title (made safe) + "-" + a running number + extension.
+    // Throws PrintFailure for a refused name or when no free name is found.
     std::filesystem::path nextFile(const std::string& printer, const std::string& title,
                                    const char* extension);
 

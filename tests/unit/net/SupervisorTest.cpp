@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "common/DateTime.h"
 #include "common/Text.h"
 #include "net/Supervisor.h"
@@ -228,6 +230,27 @@ TEST_F(SupervisorTest, ALossFoundBySendingBeforeItsEventArrivesIsStillHandled) {
     ASSERT_EQ(made.size(), 2u);
     sup.handleEvent(Event{rr::net::EvMainDisconnected, 10, gen, {}});
     EXPECT_EQ(lost, 1) << "the late event changes nothing more";
+}
+
+// A reconnect while the print worker sends: its frames reach the new connection only once the
+// connected handler has set up the connection's keys, and the greeting leads.
+TEST_F(SupervisorTest, NothingIsSentOnANewConnectionBeforeItsKeysAreSetUp) {
+    connect();
+    sup.ztconnect(); // the next connection is up; its connected event is still on its way
+    auto& next = *made.back();
+    link.setCurrentKey("oldkey");
+    const std::string acceptance = "ACPTPRTPCL00000000120000000003";
+    std::thread([&] { sup.sendTcpData(acceptance); }).join();
+    sup.sendTcpData("WRITELOG  x");
+    EXPECT_TRUE(next.sent.empty());
+    EXPECT_EQ(made.size(), 2u) << "dropped, as while down, but no new attempt: the connection is up";
+
+    sup.handleEvent(Event{rr::net::EvMainConnected, 10, next.generation(), {}});
+    ASSERT_EQ(next.sent.size(), 1u);
+    EXPECT_EQ(next.sent[0].substr(0, 10), "INITC     ");
+    EXPECT_EQ(link.currentKey(), "");
+    std::thread([&] { sup.sendTcpData(acceptance); }).join();
+    EXPECT_EQ(next.sent.back(), acceptance);
 }
 
 TEST_F(SupervisorTest, SendingWhileOfflineDropsTheMessageAndConnects) {

@@ -130,8 +130,10 @@ private:
 // A server on 127.0.0.1 with a port chosen by the system.
 class LoopbackServer {
 public:
-    LoopbackServer() {
+    // receiveBuffer > 0: the accepted connections get a receive buffer of about that size.
+    explicit LoopbackServer(int receiveBuffer = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a = loopback("127.0.0.1", 0);
         bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         listen(fd_, 4);
@@ -533,6 +535,68 @@ TEST_F(TcpThreadTest, ServerClosingInOrderIsReportedAtOnce) {
         sink.clear();
         framesSeen = 0;
     }
+}
+
+// A send on the connection before (on the print worker's thread) that ends after the next
+// connection was created: it neither leaves its key as currentKey nor is checked against the new
+// connection's keys, so the new connection's first frame does not find "ckey changed".
+TEST_F(TcpThreadTest, ALateSendOnAReplacedConnectionLeavesTheNewConnectionsKeysAlone) {
+    open();
+    conn->setCkey("oldkey");
+    auto next = std::make_unique<TTCPThread>("127.0.0.1", server.port(), ConnectionType::Main, queue, sink,
+                                             link, SystemClock::instance(), options);
+    const Peer nextPeer = server.accept();
+    ASSERT_TRUE(nextPeer.valid());
+    ASSERT_TRUE(sink.waitForCount(EvMainConnected, 2));
+    EXPECT_EQ(link.currentKey(), "");
+
+    conn->sendData("PRTPCLOK  20000000001");
+    ASSERT_TRUE(peer.receive(6 + 21));
+    EXPECT_EQ(link.currentKey(), "");
+    std::vector<std::string> lines;
+    next->setExceptLog([&](std::string l) { lines.push_back(std::move(l)); });
+    next->sendData("ALIVE     00000");
+    EXPECT_EQ(nextPeer.receive(6 + 15), "000015ALIVE     00000");
+    EXPECT_EQ(sink.count(EvRestartRequest), 0u);
+    EXPECT_TRUE(lines.empty());
+    // The new connection's own keys work as ever.
+    next->setCkey("newkey");
+    EXPECT_EQ(link.currentKey(), "newkey");
+    conn->sendData("GETALIVE  ");
+    EXPECT_EQ(link.currentKey(), "newkey");
+    next.reset();
+}
+
+// A server that reads nothing: once the buffers are full, a send waits for its time limit and
+// the connection counts as lost; the sender is free again.
+TEST_F(TcpThreadTest, AFrameThatCannotBeWrittenInTimeLosesTheConnection) {
+    LoopbackServer deaf(4096);
+    options.sendTimeoutMs = 300;
+    conn = std::make_unique<TTCPThread>("127.0.0.1", deaf.port(), ConnectionType::Main, queue, sink, link,
+                                        SystemClock::instance(), options);
+    const Peer reader = deaf.accept();
+    ASSERT_TRUE(reader.valid());
+    ASSERT_TRUE(sink.waitForCode(EvMainConnected));
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+    conn->setLogLine([&](std::string l) {
+        std::lock_guard g(logMutex);
+        logLines.push_back(std::move(l));
+    });
+    std::thread sender([this] {
+        const std::string text = "WRITELOG  " + std::string(60000, 'x');
+        for (int i = 0; i < 2000 && conn->isConnected(); ++i)
+            conn->sendData(text);
+    });
+    const bool lost = sink.waitForCode(EvMainDisconnected).has_value();
+    conn->stop(); // frees a send that waits without a limit
+    sender.join();
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(conn->isConnected());
+    std::lock_guard g(logMutex);
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("written within 300 ms: connection counted as lost"), std::string::npos)
+        << logLines.back();
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(PrintJobsFixture, AStartPrintedLessThan600SecondsAgoIsADuplicate) {
     const int slot = slotOf(500);
     jobs.PrintPCLOK2(slot);
     jobs.blocks()[slot].printedTime = jobs.now();
-    EXPECT_EQ(queued.back(), "PRTPCLOK  20000000500");
+    EXPECT_EQ(queued, std::vector<std::string>{"PRTPCLOK  20000000500"});
     sender.clear();
     clock.advanceSeconds(599);
     push(sim::pageStartMessage(j));
@@ -142,9 +142,48 @@ TEST_F(PrintJobsFixture, AStartPrintedLessThan600SecondsAgoIsADuplicate) {
     push(sim::pageStartMessage(j));
     EXPECT_EQ(sender.sent.size(), 1u);
     EXPECT_NE(slotOf(500), -1);
-    // A second start while the job is collected is dropped too.
+    // A second start while the job is collected is dropped too, without a reply.
+    queued.clear();
     push(sim::pageStartMessage(j));
     EXPECT_EQ(sender.sent.size(), 1u);
+    EXPECT_TRUE(queued.empty());
+}
+
+// The server sends every job it has no confirmation for again after a reconnect. A job printed a
+// moment ago is known as printed even when its control block was taken by another job since, and
+// its start is answered with the confirmation again instead of being printed twice. Its lines and
+// end are dropped. The same order with another job number is dropped without a reply.
+TEST_F(PrintJobsFixture, AJobSentAgainAfterItWasPrintedIsConfirmedAgainNotPrinted) {
+    const auto a = pageJob(500, 7);
+    pushWhole(a, {" x"});
+    const int slot = slotOf(500);
+    jobs.PrintPCLOK2(slot);
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 600, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    EXPECT_EQ(slotOf(600), slot);
+    jobs.PrintPCLOK2(slot);
+    // A later job takes the freed block.
+    pushWhole(pageJob(501, 8), {" y"});
+    EXPECT_EQ(slotOf(501), slot);
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 601, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    queued.clear();
+    sender.clear();
+    clock.advanceSeconds(30);
+
+    pushWhole(a, {" x"});
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 600, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    auto other = a;
+    other.jobNumber = 9;
+    push(sim::pageStartMessage(other));
+
+    EXPECT_EQ(queued, (std::vector<std::string>{"PRTPCLOK  20000000500", "PRTPCLOK  20000000600"}));
+    EXPECT_TRUE(sender.sent.empty()); // no acceptance: nothing is collected again
+    EXPECT_EQ(slotOf(500), -1);
+    EXPECT_EQ(slotOf(600), -1);
+    EXPECT_TRUE(threadLog.empty()); // the lines and the end of the printed job are no unknown job
+    EXPECT_EQ(jobs.blocks().usedCount(), 2);
 }
 
 TEST_F(PrintJobsFixture, A51stStartIsRefused) {

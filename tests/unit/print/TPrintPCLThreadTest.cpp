@@ -7,13 +7,25 @@
 #include "PrintJobsFixture.h"
 #include "print/PrintReplies.h"
 #include "print/TPrintPCLThread.h"
+#include "print/qt/FilePrinterBackend.h"
 #include "support/AppTempHome.h"
 #include "support/FakeClock.h"
 #include "support/FakeEventSink.h"
 #include "support/FakeSender.h"
+#include "support/TempFolder.h"
 
 namespace rr::print::test {
 namespace {
+
+// The sender of the worker's immediate messages, with a hook called after each.
+class HookedSender : public rr::test::FakeSender {
+public:
+    void sendTcpData(std::string_view commandText, std::string_view keySelector = "-none-") override {
+        FakeSender::sendTcpData(commandText, keySelector);
+        if (onSend) onSend();
+    }
+    std::function<void()> onSend;
+};
 
 // A worker on the test thread: the queue without its thread, a fake backend, sleeps that move the
 // fake clock, the outgoing-message table as a list that can be made full.
@@ -25,7 +37,7 @@ protected:
         return PrintWorkerContext{sender,
                                   clock,
                                   queue,
-                                  backend,
+                                  useBackend ? *useBackend : backend,
                                   pictures,
                                   shared,
                                   home.path() / "cache",
@@ -73,10 +85,11 @@ protected:
 
     rr::test::AppTempHome home;
     rr::test::FakeClock clock;
-    rr::test::FakeSender sender;
+    HookedSender sender;
     rr::test::FakeEventSink sink;
     net::TProcessMessagesThread queue{sink, false, nullptr, clock};
     FakePrinterBackend backend;
+    PrinterBackend* useBackend = nullptr; // another backend than the fake one
     FakePictureSource pictures;
     SharedPrinter shared;
     std::atomic<std::uint64_t> active{0};
@@ -267,6 +280,63 @@ TEST_F(WorkerTest, FileJobsAreFinishedAsPrintedWithoutOutput) {
     EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000066"});
     ASSERT_EQ(exceptLog.size(), 1u);
     EXPECT_NE(exceptLog[0].find("no output is made"), std::string::npos);
+}
+
+// Printing into files: a printer name or an order text with a NUL once made the worker look for a
+// free file name for ever (the name was cut at the NUL and named an existing folder or file). Now
+// the name is refused, the attempt fails with its report, and nothing is written or confirmed.
+TEST_F(WorkerTest, NamesRefusedAsFileNamesFailTheAttemptWithAReport) {
+    using namespace std::string_literals;
+    rr::test::TempFolder printed;
+    FilePrinterBackend files(printed.path());
+    useBackend = &files;
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 1, "ZEB\0RA"s, 1, "", "", "", "^XA^XZ"}));
+    sim::SimPageJob j;
+    j.word = "PRINTPCLLP";
+    j.order = 2;
+    j.jobNumber = 3;
+    j.printer = "LP1";
+    // The order text (positions 16-25) with a NUL in it, in all three messages of the job.
+    auto withNul = [](std::string text) {
+        text[20] = '\0';
+        return text;
+    };
+    push(withNul(sim::pageStartMessage(j)));
+    push(withNul(sim::pageLinesMessage(j, {" row"})));
+    push(withNul(sim::pageEndMessage(j)));
+    auto reported = [&](std::string_view what) {
+        for (const auto& r : outStarting("PRINTERR  "))
+            if (r.find(what) != std::string::npos) return true;
+        return false;
+    };
+    // Labels go first, and a failed label is tried again after a second: a few passes.
+    for (int pass = 0; pass < 10 && !reported("(LP2)"); ++pass)
+        worker().runOnce();
+    EXPECT_TRUE(reported("(LBL) cannot print label ZEB"));
+    EXPECT_TRUE(reported("printer name refused as a file name: file name holds a NUL byte"));
+    EXPECT_TRUE(reported("(LP2) cannot print on LP1 (document title refused as a file name"));
+    EXPECT_TRUE(outStarting("PRTPCLOK  ").empty());
+    EXPECT_TRUE(std::filesystem::is_empty(printed.path()));
+}
+
+// Ending after a flood of print frames: the worker stops after the frame it is reading, and
+// neither the frames still queued nor the jobs collected and not yet started are taken on.
+TEST_F(WorkerTest, StoppingLeavesTheQueuedFramesAndTheJobsNotStarted) {
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 1, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    for (std::uint64_t order = 1000; order < 1050; ++order) {
+        sim::SimPageJob j;
+        j.order = order;
+        j.jobNumber = 1;
+        push(sim::pageLinesMessage(j, {" x"}));
+    }
+    // The end is asked for while the report of the first unknown job goes out.
+    sender.onSend = [this] { worker().stop(); };
+    EXPECT_FALSE(worker().runOnce());
+    EXPECT_EQ(sender.startingWith("WRITELOG  ERROR: ControlBlock not found").size(), 1u);
+    EXPECT_TRUE(backend.raws.empty());
+    EXPECT_NE(queue.nextPrintMessage(), -1);
 }
 
 TEST_F(WorkerTest, ReportsWaitInTheOutboxWhileTheTableIsFull) {
