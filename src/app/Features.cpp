@@ -26,7 +26,8 @@ namespace {
 // the spreadsheet page; the page answers the online form itself.
 viewer::Viewer::HandOff convertedHandOff(const viewer::Viewer& viewer, sheet::Spreadsheet& spreadsheet) {
     auto report = [&viewer](bool openExternally) {
-        return sheet::ConvertedReport{viewer.orderNr10(), viewer.taskName(), openExternally};
+        return sheet::ConvertedReport{viewer.orderNr10(), viewer.taskName(), openExternally,
+                                      viewer.request().reportName};
     };
     viewer::Viewer::HandOff h = viewer.handOff();
     h.reportOpened = [&spreadsheet, report] { spreadsheet.reportOpened(report(false)); };

@@ -1,6 +1,7 @@
 #include "app/Paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -13,6 +14,10 @@ namespace fs = std::filesystem;
 namespace rr::app {
 
 std::string Paths::folderNameOf(std::string_view userName, bool safe) {
+    // A name that names nobody (empty, blanks, the "???" of a name not found) makes no folder of
+    // its own: the user number names it instead.
+    if (userName.find_first_not_of("?- ") == std::string_view::npos)
+        return "uid" + std::to_string(::geteuid());
     std::string name = safe ? safeName(userName) : std::string(userName);
     // The raw user name becomes a folder only when it is one plain folder name; anything that could
     // climb out of the base folder (a "/", "." or "..") is made safe first.

@@ -59,7 +59,8 @@ public:
 
     // A text as one word for /bin/sh: in single quotes, an inner ' written as '\''.
     static std::string shellQuote(std::string_view text);
-    // A user name as a single folder name: safeName, and "." / ".." / empty made harmless.
+    // A user name as a single folder name: safeName, and "." / ".." made harmless; a placeholder
+    // (empty, only blanks, "?" and "-") becomes "uid" and the user number.
     static std::string folderNameOf(std::string_view userName, bool safe);
     // A folder as text ending in "/", the way the client reports its folders.
     static std::string withSlash(const std::filesystem::path& folder);

@@ -1,10 +1,12 @@
 #include "common/MachineFacts.h"
 
+#include <pwd.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "common/Text.h"
 
@@ -20,15 +22,25 @@ std::string getBuildStamp() {
     return "2022/12/16 09:51:46";
 }
 
+std::string userNameOf(const char* ownerName, unsigned long uid) {
+    if (ownerName != nullptr && !trim(ownerName).empty()) return ownerName;
+    if (const char* v = std::getenv("USER"); v && !trim(v).empty()) return v;
+    return "uid" + std::to_string(uid);
+}
+
 std::string getUserName() {
-    for (const char* var : {"USERNAME", "USER"})
-        if (const char* v = std::getenv(var); v && *v) return v;
-    return "???";
+    // Linux sets no USERNAME: the name is the login name of the user the process runs as.
+    const uid_t uid = ::geteuid();
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    const bool known =
+        ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
+    return userNameOf(known ? entry.pw_name : nullptr, uid);
 }
 
 std::string getUserNameTrimmed() {
-    const std::string name = trim(getUserName());
-    return name.empty() ? "???" : name;
+    return trim(getUserName());
 }
 
 std::string getComputerName() {

@@ -19,11 +19,15 @@ namespace rr {
 namespace {
 // The started program is never waited for by the caller; a small detached thread collects its exit
 // status so that programs started over a long session do not pile up as zombies.
-void reapLater(pid_t pid) {
+void reapLater(pid_t pid, std::shared_ptr<ProgramEnd> end) {
     try {
-        std::thread([pid] {
+        std::thread([pid, end = std::move(end)] {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (end) {
+                end->status.store(status, std::memory_order_relaxed);
+                end->ended.store(true, std::memory_order_release);
             }
         }).detach();
     } catch (...) {
@@ -34,9 +38,15 @@ void reapLater(pid_t pid) {
 
 bool startExternalProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::filesystem::path& logFile) {
-    auto fail = [&](const std::string& text) {
+    return startWatchedProgram(program, args, logFile) != nullptr;
+}
+
+std::shared_ptr<const ProgramEnd> startWatchedProgram(const std::filesystem::path& program,
+                                                      const std::vector<std::string>& args,
+                                                      const std::filesystem::path& logFile) {
+    auto fail = [&](const std::string& text) -> std::shared_ptr<const ProgramEnd> {
         if (!logFile.empty()) appendLogLine(logFile, escapeControls(text));
-        return false;
+        return nullptr;
     };
     try {
         struct stat st {};
@@ -61,8 +71,9 @@ bool startExternalProgram(const std::filesystem::path& program, const std::vecto
         const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
         posix_spawnattr_destroy(&attr);
         if (rc != 0) return fail("startExternalProgram: file " + program.string() + " can not executed");
-        reapLater(pid);
-        return true;
+        auto end = std::make_shared<ProgramEnd>();
+        reapLater(pid, end);
+        return end;
     } catch (...) {
         return fail("startExternalProgram: unknown error");
     }

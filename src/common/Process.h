@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,16 @@ namespace rr {
 // "startExternalProgram: unknown error".
 bool startExternalProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::filesystem::path& logFile = {});
+
+// What became of a started program: set by the thread that collects its exit status.
+struct ProgramEnd {
+    std::atomic<bool> ended{false};
+    std::atomic<int> status{0}; // the wait status (WIFSIGNALED, WEXITSTATUS ...)
+};
+// startExternalProgram that tells when and how the program ended; nullptr when it did not start.
+std::shared_ptr<const ProgramEnd> startWatchedProgram(const std::filesystem::path& program,
+                                                      const std::vector<std::string>& args,
+                                                      const std::filesystem::path& logFile = {});
 
 // Waits at least ms milliseconds (monotonic clock), calling pump every round when given.
 void waitMs(int ms, const std::function<void()>& pump = {});

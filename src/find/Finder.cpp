@@ -19,6 +19,8 @@ MarkedUpLines& Finder::markup() {
     const viewer::LineStore& store = viewer_.store();
     if (markup_.builtFor() != store.generation() || markup_.markedUp() != viewer_.markedUp())
         markup_.fillHTMLinfo(store, viewer_.markedUp());
+    else if (markup_.builtRows() < store.rowCount())
+        markup_.extend(store);
     return markup_;
 }
 

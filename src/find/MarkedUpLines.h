@@ -21,6 +21,10 @@ class MarkedUpLines {
 public:
     // Parses every row of a marked-up report; for any other report it only forgets the last one.
     void fillHTMLinfo(const LineStore& store, bool markedUp);
+    // The rows added to the same store since (a report read online grows page by page): parsed,
+    // and links resolved against the anchors known now.
+    void extend(const LineStore& store);
+    std::size_t builtRows() const { return builtRows_; }
     // The store and report this was built for (generation of the store, -1 before the first).
     std::uint64_t builtFor() const { return builtFor_; }
     bool markedUp() const { return markedUp_; }
@@ -52,6 +56,8 @@ private:
 
     std::vector<std::uint32_t> slots_; // per row: index into rows_, kNone without tags
     std::vector<Row> rows_;
+    std::vector<Anchor> anchors_;
+    std::size_t builtRows_ = 0;
     bool markedUp_ = false;
     std::uint64_t builtFor_ = ~std::uint64_t{0};
 };

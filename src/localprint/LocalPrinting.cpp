@@ -100,10 +100,14 @@ void LocalPrinting::finishPdfFromFile() {
         log("PDF " + pending_.string() + " could not be made: " + taskError_);
     } else {
         lastFile_ = pending_;
-        if (openFile_)
-            openFile_(lastFile_);
-        else
+        if (!openFile_) {
             log("PDF " + lastFile_.string() + " written");
+        } else if (!openFile_(lastFile_)) {
+            const std::string text = "No program could be started to show " + lastFile_.string() +
+                                     ". Please install a PDF viewer (Debian package evince).";
+            log(text);
+            host_.notice(text);
+        }
     }
     if (!writing_ && !queued_.empty()) {
         const PdfOrder next = queued_.front();
@@ -129,13 +133,21 @@ LocalPrinting::ViewedReport LocalPrinting::viewedReport() const {
     r.pageCount = viewer_.totalPages();
     r.pagesLoaded = viewer_.lastPageLoaded();
     r.name = viewer_.request().folderLabel;
+    r.reportName = viewer_.request().reportName;
     r.orientation = viewer_.orientation();
     if (!viewer_.isPagePrintListEmpty())
         for (int p = 1; p <= r.pageCount; ++p)
             if (viewer_.isPageMarked(p)) r.markedPages.push_back(p);
     r.stripeMode = viewer_.controls().stripeMode;
     r.stripeColor = viewer_.controls().stripeColor;
+    if (viewer_.markedUp()) r.stripTags = viewer_.handOff().stripTags;
     return r;
+}
+
+std::string LocalPrinting::ViewedReport::rowText(std::size_t row) const {
+    if (store == nullptr) return {};
+    const std::string_view text = store->text(row);
+    return stripTags ? stripTags(text) : std::string(text);
 }
 
 } // namespace rr::localprint

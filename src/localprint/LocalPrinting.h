@@ -43,8 +43,9 @@ public:
     void attach(core::Registry& registry) override;
 
     void setWaitView(browse::WaitView* wait) { wait_ = wait ? wait : &nullWait_; }
-    // Opens a finished PDF file with the desktop's default program.
-    void setOpenFile(std::function<void(const std::filesystem::path&)> open) { openFile_ = std::move(open); }
+    // Opens a finished PDF file with the desktop's default program; false when none could be
+    // started (the user is told).
+    void setOpenFile(std::function<bool(const std::filesystem::path&)> open) { openFile_ = std::move(open); }
 
     // The PDF of a cached report text file, in the temporary folder, opened when written. The
     // orientation is the header record's position 48. One file is written at a time: a PDF asked for
@@ -70,10 +71,15 @@ public:
         // fewer: a report read online holds the pages fetched so far).
         int pagesLoaded = std::numeric_limits<int>::max();
         std::string name;        // the report-name label of the report's list
+        std::string reportName;  // the report's own name in its list (names the PDF file)
         std::string orientation; // "P" portrait, anything else landscape
         std::vector<int> markedPages;
         bool stripeMode = true;
         Color stripeColor = rgb(216, 216, 216);
+        // The tags of a marked-up report's lines are removed from what is printed and written.
+        std::function<std::string(std::string_view)> stripTags;
+        // The row's text as printed (server character set).
+        std::string rowText(std::size_t row) const;
     };
     ViewedReport viewedReport() const;
     // The pages of the viewed report up to `page` from the server (a report read online), for a run
@@ -102,7 +108,7 @@ private:
     browse::SessionState& session_;
     browse::NullWaitView nullWait_;
     browse::WaitView* wait_ = &nullWait_;
-    std::function<void(const std::filesystem::path&)> openFile_;
+    std::function<bool(const std::filesystem::path&)> openFile_;
     std::string lastPrinter_;
 
     viewer::BackgroundTask task_;

@@ -4,22 +4,23 @@
 
 namespace rr::localprint {
 
-std::vector<std::string> ViewerPdf::pageRows(const viewer::LineStore& store, int page) {
+std::vector<std::string> ViewerPdf::pageRows(const viewer::LineStore& store, int page,
+                                             const RowText& rowText) {
     std::vector<std::string> rows;
     const auto start = store.pageStart(page);
     if (!start) return rows;
     std::size_t row = *start;
     if (store.isPageBreak(row)) ++row;
     for (; row < store.rowCount() && !store.isPageBreak(row); ++row)
-        rows.emplace_back(store.text(row));
+        rows.push_back(rowText ? rowText(row) : std::string(store.text(row)));
     return rows;
 }
 
-void ViewerPdf::take(const viewer::LineStore& store, const std::vector<int>& pages) {
+void ViewerPdf::take(const viewer::LineStore& store, const std::vector<int>& pages, const RowText& rowText) {
     pages_.clear();
     pages_.reserve(pages.size());
     for (const int p : pages)
-        pages_.push_back(Page{p, pageRows(store, p)});
+        pages_.push_back(Page{p, pageRows(store, p, rowText)});
 }
 
 bool ViewerPdf::write(const std::filesystem::path& file, bool portrait, bool withBackground, Color stripe,

@@ -17,11 +17,15 @@ namespace rr::localprint {
 
 class ViewerPdf {
 public:
+    // How a row's text is written: the tags of a marked-up line removed. None: the text as it is.
+    using RowText = std::function<std::string(std::size_t row)>;
+
     // The rows of the pages, in the order given; a page whose rows are not loaded is empty.
-    void take(const viewer::LineStore& store, const std::vector<int>& pages);
+    void take(const viewer::LineStore& store, const std::vector<int>& pages, const RowText& rowText = {});
     // The rows of one page: from its first row (the next one when that is a page-break row) up to
     // the next page-break row or the end.
-    static std::vector<std::string> pageRows(const viewer::LineStore& store, int page);
+    static std::vector<std::string> pageRows(const viewer::LineStore& store, int page,
+                                             const RowText& rowText = {});
 
     std::size_t pageCount() const { return pages_.size(); }
     int pageNumber(std::size_t i) const { return pages_[i].number; }

@@ -17,6 +17,7 @@ struct ConvertedReport {
     std::string taskName;        // the report's task name (lblCsvTask): names the task CSV, the definition
                                  // file and the workbooks in the temp folder
     bool openExternally = false; // open it in the spreadsheet program instead of showing the page
+    std::string reportName{};    // the report's name in its list: the name a saved file is offered
 };
 
 class ConvertedReports {

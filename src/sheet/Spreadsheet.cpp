@@ -292,7 +292,49 @@ void Spreadsheet::rbCSVChange(bool checked) {
     view_->setSpreadsheetShown(false);
 }
 
-bool Spreadsheet::FileSaveAs1Accept(const std::filesystem::path& file, int filterIndex) {
+Spreadsheet::SaveTarget Spreadsheet::saveTarget(const std::filesystem::path& typed, int filterIndex) {
+    std::string ext = typed.extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static constexpr std::pair<std::string_view, int> kByExtension[] = {
+        {".xlsx", 1}, {".xls", 2}, {".ods", 5}, {".csv", 6}, {".wikitable_wikimedia", 7}};
+    for (const auto& [e, filter] : kByExtension) {
+        if (ext != e) continue;
+        // The three .xls filters share the extension: the one chosen stays.
+        if (filter == 2 && filterIndex >= 2 && filterIndex <= 4) return {typed, filterIndex};
+        return {typed, filter};
+    }
+    SaveTarget t{typed, filterIndex};
+    if (filterIndex >= 1 && filterIndex <= static_cast<int>(kSaveFilters.size())) {
+        // The filter's extension: from "*." to the closing parenthesis of its text.
+        const std::string_view f = kSaveFilters[static_cast<std::size_t>(filterIndex - 1)];
+        const std::size_t star = f.rfind("*.");
+        const std::size_t close = f.find(')', star);
+        if (star != std::string_view::npos && close != std::string_view::npos)
+            t.file += std::string(f.substr(star + 1, close - star - 1));
+    }
+    return t;
+}
+
+std::filesystem::path Spreadsheet::defaultSaveName(const std::filesystem::path& home) const {
+    std::string name = trim(report_.reportName);
+    if (name.empty()) name = report_.taskName;
+    // The name comes from the server's lists: it names a file in that folder only.
+    name = safeFileName(name);
+    for (char& c : name)
+        if (c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "worksheet1";
+    return home / "Documents" / (name + ".xlsx");
+}
+
+std::string Spreadsheet::savedLine(const std::filesystem::path& file) {
+    return "Saved: " + file.string();
+}
+
+bool Spreadsheet::FileSaveAs1Accept(const std::filesystem::path& typed, int typedFilter) {
+    const SaveTarget target = saveTarget(typed, typedFilter);
+    const std::filesystem::path& file = target.file;
+    const int filterIndex = target.filterIndex;
     view_->setBusy(true);
     std::string why;
     bool ok = false;
@@ -343,8 +385,13 @@ bool Spreadsheet::FileSaveAs1Accept(const std::filesystem::path& file, int filte
         break;
     }
     view_->setBusy(false);
-    if (!ok) tell(why.empty() ? "The file " + file.string() + " could not be saved." : why);
-    return ok;
+    if (!ok) {
+        tell(why.empty() ? "The file " + file.string() + " could not be saved." : why);
+        return false;
+    }
+    lastSaved_ = file;
+    view_->fileSaved(savedLine(file));
+    return true;
 }
 
 bool Spreadsheet::ExportToExcel(std::string_view sheetName, const std::filesystem::path& csvFile,
@@ -376,8 +423,16 @@ void Spreadsheet::btnShowInExcelClick() {
     const SpreadsheetProgram::Choice started = program_.open(workbook);
     if (started.program.empty()) {
         wait_->closeWait();
-        tell("No spreadsheet program could be started for " + workbook.string() +
-             ". Please install LibreOffice Calc (Debian package libreoffice-calc) or Gnumeric.");
+        std::string why = "No spreadsheet program could be started for " + workbook.string() + ".";
+        if (!started.endedAtOnce.empty()) {
+            // Started, but gone at once: a LibreOffice without its windows (libreoffice-calc-nogui)
+            // dies like this on a desktop.
+            why = "The spreadsheet program ended at once:";
+            for (const auto& e : started.endedAtOnce)
+                why += " " + e;
+            why += ". The workbook " + workbook.string() + " is not shown.";
+        }
+        tell(why + " Please install LibreOffice Calc (Debian package libreoffice-calc) or Gnumeric.");
         return;
     }
     // The program is on its way: the overlay closes shortly.

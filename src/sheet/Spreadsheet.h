@@ -82,9 +82,24 @@ public:
     void rbCSVChange(bool checked);
     bool spreadsheetShown() const { return spreadsheetShown_; }
 
-    // The save dialog was accepted with a file and its filter (1-based). False when nothing was
-    // saved; the user has been told why.
+    // The file a save writes and its format (a filter number): the typed extension decides when
+    // it names a format of the dialog (".xls" keeps a chosen .xls filter, else the first); any
+    // other name gets the chosen filter and that filter's extension added.
+    struct SaveTarget {
+        std::filesystem::path file;
+        int filterIndex = 0;
+    };
+    static SaveTarget saveTarget(const std::filesystem::path& typed, int filterIndex);
+    // The name the save dialog offers: the Documents folder below home and the report's name
+    // (the task name when the list gave none) with ".xlsx".
+    std::filesystem::path defaultSaveName(const std::filesystem::path& home) const;
+    // The line that confirms a save.
+    static std::string savedLine(const std::filesystem::path& file);
+
+    // The save dialog was accepted with a file and its filter (1-based); the file is written as
+    // saveTarget gives. False when nothing was saved; the user has been told why.
     bool FileSaveAs1Accept(const std::filesystem::path& file, int filterIndex);
+    const std::filesystem::path& lastSaved() const { return lastSaved_; }
 
     // How long the wait overlay shows at most while the program starts, and how soon it closes
     // once the program has been started.
@@ -139,6 +154,7 @@ private:
     std::function<bool()> answersCurrent_;
     std::filesystem::path cachedCsv_; // the cached CSV of the report shown
     std::filesystem::path lastWorkbook_;
+    std::filesystem::path lastSaved_;
     bool spreadsheetShown_ = true;
 };
 

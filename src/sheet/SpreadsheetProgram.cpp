@@ -1,6 +1,9 @@
 #include "sheet/SpreadsheetProgram.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
 
 #include "common/Process.h"
 #include "net/LogCommands.h"
@@ -20,14 +23,27 @@ bool executable(const std::filesystem::path& p) {
 } // namespace
 
 SpreadsheetProgram::Platform SpreadsheetProgram::systemPlatform() {
+    auto last = std::make_shared<std::shared_ptr<const ProgramEnd>>();
     return Platform{
-        [](const std::filesystem::path& p, const std::vector<std::string>& args) {
-            return startExternalProgram(p, args);
+        [last](const std::filesystem::path& p, const std::vector<std::string>& args) {
+            *last = startWatchedProgram(p, args);
+            return *last != nullptr;
         },
         [](std::string_view name) { return ExternalPrograms::findOnPath(name); },
         [](int ms) { waitMs(ms); },
         ProcessTable("/proc"),
+        [last]() -> std::optional<int> {
+            const auto& end = *last;
+            if (!end || !end->ended.load(std::memory_order_acquire)) return std::nullopt;
+            return end->status.load(std::memory_order_relaxed);
+        },
     };
+}
+
+std::string SpreadsheetProgram::endText(int waitStatus) {
+    if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+    if (WIFEXITED(waitStatus)) return "exit status " + std::to_string(WEXITSTATUS(waitStatus));
+    return "wait status " + std::to_string(waitStatus);
 }
 
 SpreadsheetProgram::SpreadsheetProgram(SettingsStore& settings, net::CommandSender& sender, Platform platform)
@@ -62,15 +78,27 @@ bool SpreadsheetProgram::kindRunning(std::string_view kind) const {
 }
 
 bool SpreadsheetProgram::startAndCheck(const Choice& choice, const std::filesystem::path& workbook,
-                                       bool found) {
+                                       bool found, std::vector<std::string>& endedAtOnce) {
     sender_.sendTcpData(std::string(net::LogCommands::kStartExcel) + choice.program.string() + " " +
                         workbook.string());
     if (!platform_.start(choice.program, argumentsFor(choice.kind, workbook, found))) return false;
-    for (int i = 0; i < kStartChecks; ++i) {
-        if (kindRunning(choice.kind)) return true;
+    // With the program's end in sight, a start counts once the program has stayed up a while: one
+    // that cannot open a window runs for a moment and dies.
+    const int settle = platform_.endedStatus ? kSettleChecks : 0;
+    for (int i = 0;; ++i) {
+        if (const auto status = platform_.endedStatus ? platform_.endedStatus() : std::nullopt) {
+            if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+                endedAtOnce.push_back(choice.program.string() + " (" + endText(*status) + ")");
+                return false;
+            }
+            // Ended well: it handed the file to a program that runs already (or to the desktop).
+            return kindRunning(choice.kind);
+        }
+        const bool running = kindRunning(choice.kind);
+        if (running && i >= settle) return true;
+        if (i >= kStartChecks) return running;
         platform_.wait(kStartCheckMs);
     }
-    return kindRunning(choice.kind);
 }
 
 SpreadsheetProgram::Choice SpreadsheetProgram::open(const std::filesystem::path& workbook) {
@@ -81,7 +109,8 @@ SpreadsheetProgram::Choice SpreadsheetProgram::open(const std::filesystem::path&
         if (!stored.program.empty()) known = stored;
     }
     std::optional<Choice> started;
-    if (known && startAndCheck(*known, workbook, false)) started = known;
+    std::vector<std::string> endedAtOnce;
+    if (known && startAndCheck(*known, workbook, false, endedAtOnce)) started = known;
 
     // Instead of searching a whole drive: the spreadsheet programs on PATH, then the desktop's opener.
     static const std::pair<std::string_view, std::string_view> kCandidates[] = {
@@ -94,10 +123,11 @@ SpreadsheetProgram::Choice SpreadsheetProgram::open(const std::filesystem::path&
         const std::filesystem::path p = platform_.findOnPath(name);
         if (p.empty() || (known && p == known->program)) continue;
         Choice c{p, std::string(kind)};
-        if (startAndCheck(c, workbook, true)) started = c;
+        if (startAndCheck(c, workbook, true, endedAtOnce)) started = c;
     }
 
-    const Choice result = started.value_or(Choice{});
+    Choice result = started.value_or(Choice{});
+    result.endedAtOnce = std::move(endedAtOnce);
     settings_.writeSetting("ExcelPgm", SettingsStore::kRunningCount, result.program.string());
     settings_.writeSetting("ExcelType", SettingsStore::kRunningCount, result.kind);
     return result;

@@ -18,6 +18,7 @@ public:
     virtual void setOrderNr(std::string_view orderNr) = 0;  // the hidden label lblCsvOrdernr
     virtual void setTaskName(std::string_view task) = 0;    // the hidden label lblCsvTask
     virtual void setBusy(bool busy) = 0;                    // the hourglass cursor
+    virtual void fileSaved(std::string_view line) = 0;      // the line that names the file saved
 };
 
 class NullSpreadsheetView final : public SpreadsheetView {
@@ -31,6 +32,7 @@ public:
     void setOrderNr(std::string_view) override {}
     void setTaskName(std::string_view) override {}
     void setBusy(bool) override {}
+    void fileSaved(std::string_view) override {}
 };
 
 } // namespace rr::sheet

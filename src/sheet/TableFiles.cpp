@@ -3,6 +3,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 
@@ -107,6 +109,17 @@ bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
     lxw_format* right = workbook_add_format(wb);
     format_set_align(right, LXW_ALIGN_RIGHT);
+    // A number in a numeric column with decimals shows them ("0.00" for 2), as the export does.
+    std::array<lxw_format*, 10> fixed{};
+    for (std::size_t d = 1; d < fixed.size(); ++d) {
+        fixed[d] = workbook_add_format(wb);
+        format_set_num_format(fixed[d], ("0." + std::string(d, '0')).c_str());
+    }
+    auto numberFormat = [&](std::size_t column) -> lxw_format* {
+        const ColumnDefinition* def = table.columns().column(column);
+        if (def == nullptr || def->type != 'N' || def->decimals <= 0) return nullptr;
+        return fixed[static_cast<std::size_t>(std::min(def->decimals, 9))];
+    };
     const std::size_t rows = std::min<std::size_t>(table.rowCount(), LXW_ROW_MAX);
     if (rows < table.rowCount()) problem = "more rows than a worksheet holds; the rest is not written";
     for (std::size_t r = 0; r < rows; ++r) {
@@ -115,7 +128,7 @@ bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
             const auto row = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
             if (const auto n = table.number(r, c)) {
-                worksheet_write_number(ws, row, col, *n, nullptr);
+                worksheet_write_number(ws, row, col, *n, numberFormat(c));
                 continue;
             }
             const std::string t = validUtf8(table.cell(r, c));
@@ -139,9 +152,18 @@ std::string TableFiles::odsContent(const SheetTable& table, std::string_view she
          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
+         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+         "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\">\n"
          "<office:automatic-styles><style:style style:name=\"ceR\" style:family=\"table-cell\">"
-         "<style:paragraph-properties fo:text-align=\"end\"/></style:style></office:automatic-styles>\n"
+         "<style:paragraph-properties fo:text-align=\"end\"/></style:style>";
+    // A number in a numeric column with d decimals shows them: cell style ceN<d>.
+    for (int d = 1; d <= 9; ++d) {
+        const std::string n = std::to_string(d);
+        x += "<number:number-style style:name=\"N" + n + "\"><number:number number:decimal-places=\"" + n +
+             "\" number:min-integer-digits=\"1\"/></number:number-style><style:style style:name=\"ceN" + n +
+             "\" style:family=\"table-cell\" style:data-style-name=\"N" + n + "\"/>";
+    }
+    x += "</office:automatic-styles>\n"
          "<office:body><office:spreadsheet><table:table table:name=\"";
     x += xmlEscape(ExcelExport::sheetNameOf(sheetName));
     x += "\">";
@@ -154,8 +176,13 @@ std::string TableFiles::odsContent(const SheetTable& table, std::string_view she
         for (std::size_t c = 0; c < table.cellCount(r); ++c) {
             const std::string t = xmlEscape(validUtf8(table.cell(r, c)));
             if (const auto n = table.number(r, c)) {
-                x += "<table:table-cell office:value-type=\"float\" office:value=\"" + numberText(*n) +
-                     "\"><text:p>" + t + "</text:p></table:table-cell>";
+                const ColumnDefinition* def = table.columns().column(c);
+                const bool decimals = def != nullptr && def->type == 'N' && def->decimals > 0;
+                x += "<table:table-cell ";
+                if (decimals)
+                    x += "table:style-name=\"ceN" + std::to_string(std::min(def->decimals, 9)) + "\" ";
+                x += "office:value-type=\"float\" office:value=\"" + numberText(*n) + "\"><text:p>" + t +
+                     "</text:p></table:table-cell>";
             } else if (t.empty()) {
                 x += "<table:table-cell/>";
             } else {

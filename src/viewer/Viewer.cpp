@@ -410,6 +410,7 @@ void Viewer::viewReport(std::string_view data) {
             page_.clear();
             header_.clear();
             markedUp_ = false;
+            firstLineChecked_ = false;
             controls_.listVisible = true;
             if (current_.makePdf) {
                 // The PDF icon of a report the cache does not hold: its pages are fetched for the PDF
@@ -469,8 +470,25 @@ void Viewer::viewReport(std::string_view data) {
     }
 }
 
+// Read online as from the cache: a report whose first non-empty line holds "<html>" is marked up,
+// and that line is no report line.
+bool Viewer::isMarkupLine(const ReportLine& line) {
+    if (line.carriageControl == 0 && line.text.empty()) return false;
+    std::string whole;
+    if (line.carriageControl != 0) whole.push_back(line.carriageControl);
+    whole.append(line.text);
+    return ReportIndexer::containsHtmlTag(whole);
+}
+
 void Viewer::appendPageLines(const PageChunk& chunk, bool& added) {
     for (const ReportLine& line : chunk.lines) {
+        if (!firstLineChecked_ && (line.carriageControl != 0 || !line.text.empty())) {
+            firstLineChecked_ = true;
+            if (store_.rowCount() == 0 && isMarkupLine(line)) {
+                markedUp_ = true;
+                continue;
+            }
+        }
         // A page starts with a page-break row, except at the very top of the report.
         if (line.carriageControl == '1' && store_.rowCount() > 0) store_.appendPageBreak();
         store_.appendText(line.text);
@@ -764,7 +782,10 @@ void Viewer::viewPage(std::string_view data) {
         return;
     }
     LineStore rows;
-    for (const ReportLine& line : answer.lines) {
+    for (std::size_t i = 0; i < answer.lines.size(); ++i) {
+        const ReportLine& line = answer.lines[i];
+        // The first line of a marked-up report's first page is its "<html>" line: not shown.
+        if (markedUp_ && answer.pageNumber == 1 && i == 0 && isMarkupLine(line)) continue;
         if (markedUp_ && handOff_.stripTags)
             rows.appendText(handOff_.stripTags(line.text));
         else

@@ -222,6 +222,7 @@ private:
     void startReading();
     void takeReport(CachedReport& report);
     void appendPageLines(const PageChunk& chunk, bool& added);
+    static bool isMarkupLine(const ReportLine& line);
     void followUp();
     void setActPage(int page);
     void pushControls();
@@ -266,6 +267,7 @@ private:
     ViewerControls controls_;
     std::string header_;
     bool markedUp_ = false;
+    bool firstLineChecked_ = false; // online: the first non-empty line was looked at for "<html>"
     int totalPages_ = 0;
     int lastPageLoaded_ = 0;
     std::int64_t lineCount_ = 0;

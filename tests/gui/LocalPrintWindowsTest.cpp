@@ -368,13 +368,17 @@ protected:
         test::guiApp();
         if (!check::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
         form.showMessage = [this](const QString& m) { messages << m; };
-        form.openFile = [this](const QString& f) { opened << f; };
+        form.openFile = [this](const QString& f) {
+            opened << f;
+            return viewerStarts;
+        };
     }
     QApplication& app = test::guiApp(); // before the window
     check::TempFolder tmp;
     TFormCreatePDF form;
     QStringList messages;
     QStringList opened;
+    bool viewerStarts = true;
 };
 
 TEST_F(CreatePdfWindow, OffersTheDocumentsFolderAndWritesTheChosenPages) {
@@ -397,6 +401,31 @@ TEST_F(CreatePdfWindow, OffersTheDocumentsFolderAndWritesTheChosenPages) {
     EXPECT_TRUE(form.btnCreatePDF->isEnabled());
     form.btnShowPDF->click();
     EXPECT_EQ(opened, QStringList{QString::fromStdString(file.string())});
+}
+
+// The file is named after the report itself; the window names the file written, and "show" says
+// so when no program can show it.
+TEST_F(CreatePdfWindow, NamedAfterTheReportConfirmedAndShownOrTold) {
+    const auto store = report(2, 1);
+    auto r = viewed(store, 2, "L");
+    r.reportName = "Account statement 04/2024";
+    const QString home = QString::fromStdString(tmp.path().string());
+    form.prepare(r, home);
+    EXPECT_EQ(form.Label1->text(), "SALES"); // the report-name label stays the list's
+    EXPECT_EQ(form.edtPdfFile->text(), home + "/Documents/Account statement 04_2024.pdf");
+    EXPECT_TRUE(form.lblSaved->text().isEmpty());
+    form.btnCreatePDFClick();
+    form.waitForRun();
+    const QString file = home + "/Documents/Account statement 04_2024.pdf";
+    EXPECT_EQ(check::pageCount(file.toStdString()), 2);
+    EXPECT_EQ(form.lblSaved->text(), "Saved: " + file);
+
+    viewerStarts = false;
+    form.btnShowPDF->click();
+    EXPECT_EQ(opened, QStringList{file});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("evince")) << messages[0].toStdString();
 }
 
 TEST_F(CreatePdfWindow, NoPageOrNoFileWritesNothing) {

@@ -25,8 +25,10 @@
 #include "GuiApplication.h"
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
+#include "common/Files.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "localprint/ViewerPdf.h"
 #include "sheet/Spreadsheet.h"
 #include "support/AppTempHome.h"
 #include "support/FakeTokenStore.h"
@@ -37,6 +39,7 @@
 #include "ui/localprint/PageChoiceBox.h"
 #include "ui/localprint/PageFetch.h"
 #include "ui/localprint/TFormCreatePDF.h"
+#include "ui/sheet/SpreadsheetPage.h"
 #include "ui/viewer/ReportGrid.h"
 #include "unit/localprint/PdfProbe.h"
 #include "viewer/Viewer.h"
@@ -346,28 +349,43 @@ TEST_F(ViewerSim, FindStepsThroughTheFoundLinesInBothViews) {
     EXPECT_TRUE(drawsColour(c.sgPage()->viewport(), QColor(0xFF, 0xFF, 0x00)));
 }
 
-TEST_F(ViewerSim, MarkedUpReportIsDrawnAndItsLinksJump) {
-    startSim(0); // as a file into the cache: marked-up reports are read from there
-    Client& c = *client_;
-    c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
-    ASSERT_TRUE(waitFor([&] { return c.viewer().markedUp() && c.sgList()->isVisible(); }));
+// The account statement of the demo, opened and drawn: bold, a credit in green and links that jump
+// to their anchors. Read as a file into the cache or online page by page, it looks the same.
+void checkMarkedUpStatement(Client& c) {
+    ASSERT_TRUE(waitFor([&] {
+        return c.viewer().markedUp() && c.sgList()->isVisible() && c.viewer().lastPageLoaded() == 2;
+    }));
     c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
     c.sgList()->repaint();
     const QWidget* list = c.sgList()->viewport();
     EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0x00, 0x80, 0x00))); // a credit in green
     EXPECT_TRUE(drawsColour(c.sgList()->viewport(), QColor(0x00, 0x00, 0xFF))); // a link
 
-    // The link "details" leads to its anchor's line, which becomes the top row.
+    // No tag and no "<html>" line is shown; the first line is the page header, its name in bold.
     find::MarkedUpLines& m = c.finder().markup();
+    const viewer::LineStore& store = c.viewer().store();
+    for (std::size_t r = 0; r < store.rowCount(); ++r) {
+        const std::string_view shown = m.text(store, r);
+        EXPECT_EQ(shown.find('<'), std::string_view::npos) << r << ": " << shown;
+    }
+    EXPECT_TRUE(m.text(store, 0).starts_with("Demo Company AS")) << m.text(store, 0);
+    ASSERT_NE(m.rowTags(0), nullptr);
+    EXPECT_EQ(m.rowTags(0)->front().name, "b");
+
+    // Both links of the contents line have their anchors, the one on page 2 too.
     std::size_t linkRow = 0;
     const find::TagRecord* link = nullptr;
     for (std::size_t r = 0; r < c.sgList()->rowCount() && !link; ++r)
         if (const auto* tags = m.rowTags(r))
-            for (const auto& t : *tags)
-                if (t.isLink() && t.attributes.find("det") != std::string::npos) {
+            for (const auto& t : *tags) {
+                if (t.isLink()) {
+                    EXPECT_GE(t.target, 0) << t.attributes;
+                }
+                if (t.isLink() && t.attributes.find("det") != std::string::npos && !link) {
                     link = &t;
                     linkRow = r;
                 }
+            }
     ASSERT_NE(link, nullptr);
     ASSERT_LT(link->xFrom, link->xTo);
     const int y = static_cast<int>(linkRow) * c.sgList()->rowHeight() + c.sgList()->rowHeight() / 2;
@@ -381,6 +399,84 @@ TEST_F(ViewerSim, MarkedUpReportIsDrawnAndItsLinksJump) {
                 (top < target && target < top + c.sgList()->visibleRows() &&
                  c.sgList()->verticalScrollBar()->value() == c.sgList()->verticalScrollBar()->maximum()))
         << top << " " << target;
+
+    // What is printed and written into a PDF file carries no tags either, and the header line
+    // keeps its page number within a portrait line.
+    const auto report = c.app().core().feature<localprint::LocalPrinting>()->viewedReport();
+    const std::string header = report.rowText(0);
+    EXPECT_EQ(header.find('<'), std::string::npos) << header;
+    EXPECT_LE(header.size(), 80u);
+    EXPECT_TRUE(header.ends_with("Page    1")) << header;
+    for (const std::string& row :
+         localprint::ViewerPdf::pageRows(store, 2, [&report](std::size_t r) { return report.rowText(r); }))
+        EXPECT_EQ(row.find('<'), std::string::npos) << row;
+}
+
+TEST_F(ViewerSim, MarkedUpReportFromTheCacheIsDrawnAndItsLinksJump) {
+    startSim(0); // as a file into the cache
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
+    checkMarkedUpStatement(c);
+}
+
+TEST_F(ViewerSim, MarkedUpReportReadOnlineIsDrawnAndItsLinksJump) {
+    startSim(1000); // page by page, as the demo sends it
+    Client& c = *client_;
+    c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
+    checkMarkedUpStatement(c);
+    EXPECT_GT(c.viewer().lineCount(), 0); // read online: no file came
+    EXPECT_EQ(received("GETREPORT"), 1u);
+
+    // The page view of page 1 draws the first line's name in bold (not as a "<b>" text).
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
+    EXPECT_EQ(c.actPage(), "1");
+    EXPECT_TRUE(c.pageText(0).startsWith("<b>Demo Company AS</b>")); // the row as stored
+    EXPECT_TRUE(c.finder().markedUpRowOfPage(0).has_value());
+}
+
+// "Lagre som": the typed extension decides the format; without one the filter's extension is
+// added; the page names the file written.
+TEST_F(ViewerSim, SavedSpreadsheetFollowsTheTypedExtension) {
+    startSim(1000);
+    Client& c = *client_;
+    browse::ReportRequest row = rowOf("daily-sales.txt");
+    row.converted = true;
+    row.reportName = "Daily sales 04.03.2024";
+    c.viewer().openReport(row);
+    const sheet::Spreadsheet& sheet = *c.app().core().feature<sheet::Spreadsheet>();
+    ASSERT_TRUE(waitFor([&] { return sheet.table().rowCount() > 1; }));
+    auto* page = c.child<ui::SpreadsheetPage>("tsSpreadsheet");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(sheet.defaultSaveName("/home/kari"), "/home/kari/Documents/Daily sales 04.03.2024.xlsx");
+
+    const auto folder = home_.path() / "Documents";
+    std::filesystem::create_directories(folder);
+    const auto kindOf = [](const std::filesystem::path& f) {
+        const std::string bytes = readFileBytes(f);
+        if (bytes.find("application/vnd.oasis.opendocument.spreadsheet") != std::string::npos) return "ods";
+        if (bytes.find("xl/workbook.xml") != std::string::npos) return "xlsx";
+        if (bytes.find("{| class=\"wikitable\"") == 0) return "wiki";
+        return "other";
+    };
+    const struct {
+        const char* typed;
+        int filter; // 1 .xlsx, 5 .ods, 7 wiki table
+        const char* written;
+        const char* kind;
+    } cases[] = {
+        {"name.ods", 1, "name.ods", "ods"},    // the .xlsx filter, but the name says .ods
+        {"name.XLSX", 5, "name.XLSX", "xlsx"}, // any letter case
+        {"plain", 5, "plain.ods", "ods"},      // no extension: the filter's
+        {"v1.2", 1, "v1.2.xlsx", "xlsx"},      // an extension of no format: the filter's added
+        {"t.wikitable_wikimedia", 1, "t.wikitable_wikimedia", "wiki"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        ASSERT_TRUE(page->saveAs(QString::fromStdString((folder / k.typed).string()), k.filter));
+        EXPECT_EQ(kindOf(folder / k.written), std::string(k.kind));
+        EXPECT_EQ(c.child<QLabel>("lblSaved")->text().toStdString(),
+                  "Saved: " + (folder / k.written).string());
+    }
 }
 
 // The PDF icon of a report the cache does not hold: the report is fetched, page by page, and made

@@ -23,27 +23,37 @@ int FindGridPainter::advance(const QFontMetrics& fm, std::string_view line, std:
     return fm.horizontalAdvance(shown(line.substr(0, std::min(bytes, line.size()))));
 }
 
-void FindGridPainter::drawFound(QPainter& p, const QRect& cell, int textLeft, std::string_view line,
-                                std::span<const std::uint32_t> positions, std::size_t len,
-                                std::ptrdiff_t current) {
+QRegion FindGridPainter::drawFound(QPainter& p, const QRect& cell, int textLeft, std::string_view line,
+                                   std::span<const std::uint32_t> positions, std::size_t len,
+                                   std::ptrdiff_t current) {
     const QFontMetrics fm(p.font());
+    QRegion filled;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const std::size_t from = positions[i] - 1;
         const int left = textLeft + advance(fm, line, from);
         const int right = textLeft + advance(fm, line, from + len);
         const QRect box(left, cell.top(), std::max(right - left, 1), cell.height());
         p.fillRect(box, kFoundColor);
+        filled += box;
         if (static_cast<std::ptrdiff_t>(i) == current) {
             p.setPen(kFoundFrameColor);
             p.setBrush(Qt::NoBrush);
             p.drawRect(box.adjusted(0, 1, -1, -2));
         }
     }
+    return filled;
+}
+
+FindGridPainter::Underline FindGridPainter::underlineOf(const QFontMetrics& fm, const QRect& cell) {
+    const int baseline = cell.top() + 2 + fm.ascent();
+    // Under the text: one pixel of space below the baseline, then the line, kept inside the cell.
+    const int top = std::min(baseline + 2, cell.bottom());
+    return Underline{top, std::max(1, std::min(kUnderlineWidth, cell.bottom() - top + 1))};
 }
 
 void FindGridPainter::drawHTMLline(QPainter& p, const QRect& cell, int textLeft, std::string_view line,
                                    std::vector<find::TagRecord>& tags) {
-    p.setClipRect(cell);
+    p.setClipRect(cell, Qt::IntersectClip);
     const QFont normal = p.font();
     QFont bold = normal;
     bold.setBold(true);
@@ -78,9 +88,8 @@ void FindGridPainter::drawHTMLline(QPainter& p, const QRect& cell, int textLeft,
             piece(from, end, bold, kLinkColor);
             t.xFrom = textLeft + advance(fm, line, from);
             t.xTo = textLeft + advance(fm, line, end);
-            const int y = cell.top() + 2 + fm.boundingRect(QLatin1Char('M')).height();
-            p.setPen(QPen(kLinkColor, 5));
-            p.drawLine(t.xFrom, y, t.xTo, y);
+            const Underline u = underlineOf(fm, cell);
+            p.fillRect(QRect(t.xFrom, u.top, std::max(t.xTo - t.xFrom, 1), u.height), kLinkColor);
         } else {
             piece(from, end, normal, text);
         }

@@ -89,12 +89,12 @@ void FindPage::installHooks() {
     if (sgList_) {
         auto decorate = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             const auto record = f.listRecord(row);
-            if (!record) return;
+            if (!record) return QRegion();
             const auto& found = f.found();
             const std::ptrdiff_t current =
                 *record == found.findRecord() ? static_cast<std::ptrdiff_t>(found.findHit()) : -1;
-            FindGridPainter::drawFound(p, cell, textLeft, f.markup().text(f.viewer().store(), row),
-                                       found.positions(*record), found.findLen(), current);
+            return FindGridPainter::drawFound(p, cell, textLeft, f.markup().text(f.viewer().store(), row),
+                                              found.positions(*record), found.findLen(), current);
         };
         auto drawText = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             find::MarkedUpLines& m = f.markup();
@@ -110,15 +110,15 @@ void FindPage::installHooks() {
     if (sgPage_) {
         auto decorate = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             const auto record = f.pageRecord(row);
-            if (!record) return;
+            if (!record) return QRegion();
             const auto& found = f.found();
             const std::ptrdiff_t current =
                 *record == found.findRecord() ? static_cast<std::ptrdiff_t>(found.findHit()) : -1;
             const auto listRow = f.markedUpRowOfPage(row);
             const std::string_view text =
                 listRow ? f.markup().text(f.viewer().store(), *listRow) : f.viewer().page().text(row);
-            FindGridPainter::drawFound(p, cell, textLeft, text, found.positions(*record), found.findLen(),
-                                       current);
+            return FindGridPainter::drawFound(p, cell, textLeft, text, found.positions(*record),
+                                              found.findLen(), current);
         };
         auto drawText = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             const auto listRow = f.markedUpRowOfPage(row);

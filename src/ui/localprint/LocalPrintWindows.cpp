@@ -16,7 +16,7 @@ void LocalPrintWindows::install(QWidget& mainWindow, localprint::LocalPrinting& 
                                 print::SharedPrinter* shared, browse::WaitView* wait) {
     printing.setWaitView(wait);
     printing.setOpenFile([](const std::filesystem::path& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     });
     // Both windows live as long as the main window; every opening prepares them afresh.
     auto* pdfForm = new TFormCreatePDF(&mainWindow);

@@ -51,7 +51,10 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
     btnClose = layout.button("btnClose", "close");
     btnCancel->setEnabled(false);
     btnShowPDF->setEnabled(false);
-    Label3 = layout.pageCounter();
+    lblSaved = new QLabel(this);
+    lblSaved->setObjectName("lblPdfSaved");
+    lblSaved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label3 = layout.pageCounter(lblSaved);
     imgProgressBar = layout.progressStrip(496);
     pageFetch = std::make_unique<PageFetch>(*this, *imgProgressBar, *Label3);
     pageFetch->showMessage = [this](const QString& text) {
@@ -63,7 +66,7 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
         btnClose->setEnabled(true);
     };
 
-    openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    openFile = [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     askFileName = [this](const QString& current) {
         return QFileDialog::getSaveFileName(this, "select file", current, "PDF file (*.pdf)");
     };
@@ -85,8 +88,10 @@ void TFormCreatePDF::prepare(const localprint::LocalPrinting::ViewedReport& repo
     Label1->setText(QString::fromStdString(report.name));
     // The Documents folder is made when it is missing, so that the offered name can be written.
     QDir(home).mkpath("Documents");
-    edtPdfFile->setText(
-        QString::fromStdString(localprint::PdfTarget::defaultName(home.toStdString(), report.name)));
+    // The file is named after the report; a report without a name in its list after the label.
+    const std::string& name = report.reportName.empty() ? report.name : report.reportName;
+    edtPdfFile->setText(QString::fromStdString(localprint::PdfTarget::defaultName(home.toStdString(), name)));
+    lblSaved->clear();
     printRunning_ = false;
     pages->show(localprint::PageSelection::prefill(report.pageCount, report.markedPages), report.stripeMode);
     btnShowPDF->setEnabled(false);
@@ -128,6 +133,7 @@ void TFormCreatePDF::btnCreatePDFClick() {
     btnCreatePDF->setEnabled(false);
     imgProgressBar->start();
     Label3->clear();
+    lblSaved->clear();
 
     const std::string file = localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString());
     {
@@ -139,7 +145,7 @@ void TFormCreatePDF::btnCreatePDFClick() {
             return; // "cancel" brings "create PDF" back
         }
     }
-    run_.take(*report_.store, chosen);
+    run_.take(*report_.store, chosen, [this](std::size_t row) { return report_.rowText(row); });
     printRunning_ = true;
     const int n = static_cast<int>(chosen.size());
     const bool portrait = report_.orientation == "P";
@@ -176,8 +182,12 @@ void TFormCreatePDF::pageWritten(int k, int n, int page) {
     Label3->setText(QString::number(listMode_ ? k : page));
 }
 
-void TFormCreatePDF::runEnded(bool, const QString& error) {
+void TFormCreatePDF::runEnded(bool saved, const QString& error) {
     if (thread_.joinable()) thread_.join();
+    if (saved)
+        lblSaved->setText(
+            QString::fromUtf8(kSavedText) +
+            QString::fromStdString(localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString())));
     printRunning_ = false;
     btnCreatePDF->setEnabled(true);
     btnShowPDF->setEnabled(true);
@@ -201,8 +211,9 @@ void TFormCreatePDF::btnCancelClick() {
 }
 
 void TFormCreatePDF::btnShowPDFClick() {
-    if (openFile)
-        openFile(QString::fromStdString(localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString())));
+    const QString file =
+        QString::fromStdString(localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString()));
+    if (openFile && !openFile(file) && showMessage) showMessage(QString::fromUtf8(kNoViewerText).arg(file));
 }
 
 void TFormCreatePDF::btnCloseClick() {

@@ -41,8 +41,14 @@ public:
     // Waits for a run's end (tests).
     void waitForRun();
 
-    // Opens a file with the desktop's default program; the save dialog. Tests replace them.
-    std::function<void(const QString&)> openFile;
+    // The line that names the file written, and the message when no program shows it.
+    static constexpr const char* kSavedText = "Saved: ";
+    static constexpr const char* kNoViewerText =
+        "No program could be started to show %1. Please install a PDF viewer (Debian package evince).";
+
+    // Opens a file with the desktop's default program (false when none could be started); the
+    // save dialog. Tests replace them.
+    std::function<bool(const QString&)> openFile;
     std::function<QString(const QString& current)> askFileName;
 
     // Messages to the user (a number field without a number, a file that cannot be written).
@@ -57,6 +63,7 @@ public:
     QPushButton* btnShowPDF = nullptr;
     QPushButton* btnClose = nullptr;
     QLabel* Label3 = nullptr;
+    QLabel* lblSaved = nullptr;
     ProgressStrip* imgProgressBar = nullptr;
     // Pages not loaded are fetched before a run (its hooks come from the viewer; tests set them).
     std::unique_ptr<PageFetch> pageFetch;

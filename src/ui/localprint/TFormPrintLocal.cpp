@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "common/Charset.h"
 #include "ui/localprint/PageChoiceBox.h"
 #include "ui/localprint/PageFetch.h"
 #include "ui/localprint/PageRunLayout.h"
@@ -199,7 +200,8 @@ void TFormPrintLocal::printLocalFromViewer(QPainter& painter, QPrinter& printer,
         std::size_t row = *start;
         if (store.isPageBreak(row)) ++row;
         for (; row < store.rowCount() && !store.isPageBreak(row); ++row) {
-            printLine(painter, y, lineHeight, QString::fromStdString(store.displayText(row)));
+            printLine(painter, y, lineHeight,
+                      QString::fromStdString(convertCharset(report_.rowText(row), "WIN")));
             y += lineHeight;
         }
     }

@@ -1,8 +1,8 @@
 #include "ui/sheet/SpreadsheetPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -38,11 +37,15 @@ SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
     lblCsvTask_ = new QLabel(this);
     lblCsvTask_->setObjectName("lblCsvTask");
     lblCsvTask_->hide();
+    lblSaved_ = new QLabel(this);
+    lblSaved_->setObjectName("lblSaved");
+    lblSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(rbSpreadsheet_);
     bar->addWidget(rbCSV_);
     bar->addStretch(1);
+    bar->addWidget(lblSaved_);
     bar->addWidget(btnSaveCsv_);
     bar->addWidget(btnShowInExcel_);
 
@@ -90,23 +93,19 @@ void SpreadsheetPage::btnSaveCsvClick() {
     for (std::string_view f : sheet::Spreadsheet::kSaveFilters)
         filters << QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
     QString selected = filters.front();
-    const QString file = QFileDialog::getSaveFileName(
-        this, "Lagre som", QString::fromStdString(sheet_.report().taskName), filters.join(";;"), &selected);
+    // The report's name in the Documents folder, which is made when it is missing.
+    QDir(QDir::homePath()).mkpath("Documents");
+    const QString offered =
+        QString::fromStdString(sheet_.defaultSaveName(QDir::homePath().toStdString()).string());
+    const QString file =
+        QFileDialog::getSaveFileName(this, "Lagre som", offered, filters.join(";;"), &selected);
     if (file.isEmpty()) return;
     saveAs(file, static_cast<int>(filters.indexOf(selected)) + 1);
 }
 
 bool SpreadsheetPage::saveAs(const QString& file, int filterIndex) {
-    QString name = file;
-    if (QFileInfo(name).suffix().isEmpty() && filterIndex >= 1 &&
-        filterIndex <= static_cast<int>(sheet::Spreadsheet::kSaveFilters.size())) {
-        const std::string_view f =
-            sheet::Spreadsheet::kSaveFilters[static_cast<std::size_t>(filterIndex - 1)];
-        const auto m = QRegularExpression(R"(\*(\.[A-Za-z_]+)\))")
-                           .match(QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size())));
-        if (m.hasMatch()) name += m.captured(1);
-    }
-    return sheet_.FileSaveAs1Accept(name.toStdString(), filterIndex);
+    // The format follows the typed extension, else the filter (Spreadsheet::saveTarget).
+    return sheet_.FileSaveAs1Accept(file.toStdString(), filterIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,6 +171,10 @@ void SpreadsheetPage::setOrderNr(std::string_view orderNr) {
 
 void SpreadsheetPage::setTaskName(std::string_view task) {
     lblCsvTask_->setText(QString::fromUtf8(task.data(), static_cast<qsizetype>(task.size())));
+}
+
+void SpreadsheetPage::fileSaved(std::string_view line) {
+    lblSaved_->setText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void SpreadsheetPage::setBusy(bool busy) {

@@ -46,6 +46,7 @@ public:
     void setOrderNr(std::string_view orderNr) override;
     void setTaskName(std::string_view task) override;
     void setBusy(bool busy) override;
+    void fileSaved(std::string_view line) override;
 
 protected:
     bool event(QEvent* e) override;
@@ -62,6 +63,7 @@ private:
     QPushButton* btnShowInExcel_;
     QLabel* lblCsvOrdernr_;
     QLabel* lblCsvTask_;
+    QLabel* lblSaved_;
     QTabWidget* sWorkbookTabControl1_;
     QTableView* worksheet1_;
     QPlainTextEdit* synCSV_;

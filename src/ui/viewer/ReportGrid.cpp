@@ -195,20 +195,37 @@ void ReportGrid::paintEvent(QPaintEvent*) {
         }
         const QColor background = rowBackground(row);
         p.fillRect(cell, background);
+        QRegion highlighted;
         if (rows_.decorate) {
             p.save();
-            rows_.decorate(p, cell, x0 + 2, row);
+            highlighted = rows_.decorate(p, cell, x0 + 2, row);
             p.restore();
         }
-        p.setPen(static_cast<std::ptrdiff_t>(row) == selected_ ? kWhite : QColor(0, 0, 0));
-        if (rows_.drawText) {
-            p.save();
-            const bool drawn = rows_.drawText(p, cell, x0 + 2, row);
-            p.restore();
-            if (drawn) continue;
+        const bool selected = static_cast<std::ptrdiff_t>(row) == selected_;
+        auto drawRowText = [&](const QColor& pen) {
+            p.setPen(pen);
+            if (rows_.drawText) {
+                p.save();
+                const bool drawn = rows_.drawText(p, cell, x0 + 2, row);
+                p.restore();
+                if (drawn) return;
+            }
+            // The text 2 pixels right of and below the cell's corner, on the background.
+            p.drawText(x0 + 2, cell.top() + 2 + ascent, rows_.text ? rows_.text(row) : QString());
+        };
+        if (!selected || highlighted.isEmpty()) {
+            drawRowText(selected ? kWhite : QColor(0, 0, 0));
+            continue;
         }
-        // The text 2 pixels right of and below the cell's corner, on the background.
-        p.drawText(x0 + 2, cell.top() + 2 + ascent, rows_.text ? rows_.text(row) : QString());
+        // White text is unreadable on the found colour: over the highlights it is drawn dark.
+        p.save();
+        p.setClipRegion(QRegion(cell).subtracted(highlighted));
+        drawRowText(kWhite);
+        p.restore();
+        p.save();
+        p.setClipRegion(highlighted.intersected(cell));
+        drawRowText(QColor(0, 0, 0));
+        p.restore();
     }
     if (y < h) p.fillRect(QRect(0, y, w, h - y), palette().color(QPalette::Base));
     if (!typed_.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstddef>
@@ -28,13 +29,15 @@ public:
     static constexpr int kColumnWidth = 1200;
 
     // What the grid shows; it asks for the visible rows only. The optional hooks let later features
-    // draw into a row: over its background before the text (the highlights of found text), and the
-    // text itself (a marked-up line; true when it drew the text).
+    // draw into a row: over its background before the text (the highlights of found text; it
+    // returns the area it filled, where the text of the selected row is drawn dark, so that it
+    // stays readable on the highlight), and the text itself (a marked-up line; true when it drew
+    // the text).
     struct Rows {
         std::function<std::size_t()> count;
         std::function<bool(std::size_t)> isPageBreak;
         std::function<QString(std::size_t)> text;
-        std::function<void(QPainter&, const QRect& cell, int textLeft, std::size_t row)> decorate;
+        std::function<QRegion(QPainter&, const QRect& cell, int textLeft, std::size_t row)> decorate;
         std::function<bool(QPainter&, const QRect& cell, int textLeft, std::size_t row)> drawText;
     };
     enum class Kind { List, Page };

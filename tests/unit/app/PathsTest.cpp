@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -32,6 +33,18 @@ TEST(Paths, LayoutBelowHomeAndFoldersCreated) {
     struct stat st {};
     ASSERT_EQ(::stat(base.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A user name that names nobody makes no folder of its own ("???" and its safe form "---"): the
+// user number names the folders instead.
+TEST(Paths, PlaceholderUserNamesMakeNoFolderOfTheirOwn) {
+    const std::string uid = "uid" + std::to_string(::geteuid());
+    for (const char* user : {"???", "", "   ", "---"}) {
+        const Paths p = Paths::derive("/home/u", "/x/riroridi", user);
+        EXPECT_EQ(p.userFolder, p.baseFolder / uid) << "\"" << user << "\"";
+        EXPECT_EQ(p.viewerFilesFolder, p.baseFolder / uid / "viewerFiles") << "\"" << user << "\"";
+    }
+    EXPECT_EQ(Paths::derive("/home/u", "/x/riroridi", "kari?").userFolder.filename(), "kari?");
 }
 
 TEST(Paths, UserNamesNeverLeaveTheBaseFolder) {

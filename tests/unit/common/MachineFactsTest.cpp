@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -35,25 +38,26 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(MachineFacts, UserNameFromUsernameThenUserThenQuestionMarks) {
-    {
-        EnvVar a("USERNAME", "ole"), b("USER", "per");
-        EXPECT_EQ(getUserName(), "ole");
-    }
-    {
-        EnvVar a("USERNAME", nullptr), b("USER", "per");
-        EXPECT_EQ(getUserName(), "per");
-    }
+// Linux sets no USERNAME: the name is the process owner's login name, whatever the environment
+// says, and never a placeholder that would name a folder "???".
+TEST(MachineFacts, UserNameIsTheLoginNameOfTheProcessOwner) {
+    const passwd* owner = ::getpwuid(::geteuid());
+    ASSERT_NE(owner, nullptr);
     {
         EnvVar a("USERNAME", nullptr), b("USER", nullptr);
-        EXPECT_EQ(getUserName(), "???");
-        EXPECT_EQ(getUserNameTrimmed(), "???");
+        EXPECT_EQ(getUserName(), owner->pw_name);
+        EXPECT_EQ(getUserNameTrimmed(), trim(owner->pw_name));
     }
     {
-        EnvVar a("USERNAME", " kari "), b("USER", nullptr);
-        EXPECT_EQ(getUserName(), " kari ");
-        EXPECT_EQ(getUserNameTrimmed(), "kari");
+        EnvVar a("USERNAME", "ole"), b("USER", "per");
+        EXPECT_EQ(getUserName(), owner->pw_name);
     }
+    EnvVar a("USER", nullptr);
+    EXPECT_EQ(userNameOf("kari", 1000), "kari");
+    EXPECT_EQ(userNameOf(nullptr, 1000), "uid1000");
+    EXPECT_EQ(userNameOf("  ", 1000), "uid1000");
+    EnvVar b("USER", "per");
+    EXPECT_EQ(userNameOf(nullptr, 1000), "per");
 }
 
 TEST(MachineFacts, ComputerNameFromTheEnvironmentElseTheHostName) {

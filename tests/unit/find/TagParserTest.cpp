@@ -109,3 +109,26 @@ TEST(TagParserTest, ReportLinksGoToTheFirstAnchorNamedInThem) {
     EXPECT_FALSE(m.rowHasMarkup(3));
     EXPECT_EQ(m.text(store, 3), "see <a href=#p20>twenty</a>");
 }
+
+// A report read online grows page by page: the rows that come later are parsed when they are
+// there, and an earlier link finds its anchor on a later page.
+TEST(TagParserTest, RowsAddedLaterAreParsedAndEarlierLinksFindLaterAnchors) {
+    viewer::LineStore store;
+    store.setPageStart(1, 0);
+    store.appendText("see <a href=#sum>summary</a>");
+    store.appendText("<b>Total</b>");
+    MarkedUpLines m;
+    m.fillHTMLinfo(store, true);
+    EXPECT_EQ(m.rowTags(0)->front().target, -1);
+    EXPECT_EQ(m.builtRows(), 2u);
+
+    store.appendPageBreak();
+    store.appendText("<a id=sum>Summary</a>");
+    store.appendText("back to <a href=#sum>the sum</a>");
+    m.extend(store);
+    EXPECT_EQ(m.builtRows(), 5u);
+    EXPECT_EQ(m.text(store, 1), "Total");
+    EXPECT_EQ(m.text(store, 3), "Summary");
+    EXPECT_EQ(m.rowTags(0)->front().target, 3);
+    EXPECT_EQ(m.rowTags(4)->front().target, 3);
+}

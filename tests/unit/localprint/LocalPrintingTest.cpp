@@ -20,7 +20,10 @@ class LocalPrintingTest : public ::testing::Test {
 protected:
     LocalPrintingTest() {
         printing.setWaitView(&wait);
-        printing.setOpenFile([this](const std::filesystem::path& f) { opened.push_back(f); });
+        printing.setOpenFile([this](const std::filesystem::path& f) {
+            opened.push_back(f);
+            return viewerStarts;
+        });
         h.start();
     }
 
@@ -55,7 +58,24 @@ protected:
     LocalPrinting& printing =
         h.add(std::make_unique<LocalPrinting>(h.context(), viewer, session, LocalPrinting::Config{false}));
     std::vector<std::filesystem::path> opened;
+    bool viewerStarts = true;
 };
+
+// The report's own name names nothing here, but the windows offer it; a PDF that no program can
+// show is said so.
+TEST_F(LocalPrintingTest, ViewedReportCarriesItsNameAndAPdfNoProgramShowsIsTold) {
+    openFinance();
+    const auto r = printing.viewedReport();
+    EXPECT_EQ(r.name, "001 FIN Finance");
+    EXPECT_EQ(r.reportName, "Ledger April");
+    if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    viewerStarts = false;
+    viewer.handOff().makePdf(textFile("header\n1page one\n"), 'P');
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(h.host.notices.size(), 1u);
+    EXPECT_NE(h.host.notices[0].find(opened[0].string()), std::string::npos) << h.host.notices[0];
+    EXPECT_NE(h.host.notices[0].find("evince"), std::string::npos) << h.host.notices[0];
+}
 
 TEST_F(LocalPrintingTest, ListIconPdfGoesToTheTemporaryFolderUnderAFreeNameAndOpens) {
     if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ protected:
         };
         o.program.wait = [this](int) { ++waits; };
         o.program.processes = ProcessTable(proc.root());
+        o.program.endedStatus = {}; // the started programs are judged by the processes alone here
         o.converterFinder = [](std::string_view) { return std::filesystem::path(); };
         sheet = &h.add(std::make_unique<Spreadsheet>(h.context(), nullptr, std::move(o)));
         sheet->setWaitView(&wait);
@@ -268,6 +270,55 @@ TEST_F(SpreadsheetTest, OpenExternallyStartsProgramWithoutShowingThePage) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(sheet->table().rowCount(), 0u); // no workbook is loaded into the grid
     EXPECT_EQ(sheet->lastWorkbook(), h.folders.tempFolder / "SALG_UKE-1.xlsx");
+}
+
+// A spreadsheet program that cannot open a window (LibreOffice without its windows on a desktop)
+// starts and dies at once: the next one is tried, and when none stays up the user is told how
+// each ended and which package gives one. A program that stays up counts once it has settled.
+TEST(SpreadsheetProgramEnd, ProgramThatDiesAtOnceIsToldWithItsPackage) {
+    test::FeatureHarness h;
+    FakeProc proc(h.folders.tempFolder / "proc");
+    std::vector<std::filesystem::path> started;
+    int waits = 0;
+    bool dies = true;
+    SpreadsheetOptions o;
+    o.program.start = [&](const std::filesystem::path& p, const std::vector<std::string>&) {
+        started.push_back(p);
+        return true;
+    };
+    o.program.findOnPath = [](std::string_view name) -> std::filesystem::path {
+        if (name == "localc") return "/usr/bin/localc";
+        if (name == "xdg-open") return "/usr/bin/xdg-open";
+        return {};
+    };
+    o.program.wait = [&](int) { ++waits; };
+    o.program.processes = ProcessTable(proc.root());
+    // localc is killed by signal 6; the desktop's opener, which runs it, ends with status 4.
+    o.program.endedStatus = [&]() -> std::optional<int> {
+        if (!dies) return std::nullopt;
+        return started.back() == "/usr/bin/localc" ? 6 : 4 << 8;
+    };
+    auto& sheet = h.add(std::make_unique<Spreadsheet>(h.context(), nullptr, std::move(o)));
+    const auto text = h.folders.tempFolder / "reportConverted0000000042-unzip.txt";
+    std::ofstream(text, std::ios::binary) << "H\n";
+    ASSERT_TRUE(sheet.showFromFile(text, "no definitions", {"0000000042", "SALG", false}));
+    sheet.btnShowInExcelClick();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(waits, 0); // each ended at once
+    ASSERT_EQ(h.host.notices.size(), 1u);
+    const std::string& told = h.host.notices[0];
+    EXPECT_NE(told.find("/usr/bin/localc (signal 6)"), std::string::npos) << told;
+    EXPECT_NE(told.find("/usr/bin/xdg-open (exit status 4)"), std::string::npos) << told;
+    EXPECT_NE(told.find("libreoffice-calc"), std::string::npos) << told;
+    EXPECT_EQ(h.settings.readSetting("ExcelPgm", SettingsStore::kRunningCount), "");
+
+    // A program that stays up: started once it has run through the settling checks.
+    dies = false;
+    proc.add(4100, "soffice.bin", "/usr/bin/localc");
+    sheet.btnShowInExcelClick();
+    EXPECT_EQ(started.size(), 3u);
+    EXPECT_EQ(waits, SpreadsheetProgram::kSettleChecks);
+    EXPECT_EQ(h.host.notices.size(), 1u);
 }
 
 } // namespace

@@ -193,11 +193,12 @@ TEST_F(WorkbookReadBackTest, WorkbookWithoutDefinitionsHasNoRows) {
 TEST_F(WorkbookReadBackTest, SavedXlsxOdsAndLegacyXlsReadBack) {
     const auto xlsx = h.folders.userFolder / "saved.xlsx";
     ASSERT_TRUE(sheet->FileSaveAs1Accept(xlsx, 1));
+    // Numbers of the column with 2 decimals show them.
     const std::initializer_list<std::string> grid = {
         "A1|s|'Beløp'|0||General|right",
-        "A2|n|12.5|0||General|",
+        "A2|n|12.5|0||0.00|",
         "B2|s|'Kåre Olsen med langt navn'|0||General|",
-        "A3|n|1250|0||General|",
+        "A3|n|1250|0||0.00|",
         "A4|s|'abc'|0||General|right",
         "B5|s|'Ø'|0||General|",
     };

@@ -286,6 +286,38 @@ TEST_F(ViewerTest, PageOneEmptiesTheViewerAndPageTwoAppendsAfterABreakRow) {
     EXPECT_EQ(viewer.page().pageRowMap(0), 3u);
 }
 
+// Read online as from the cache: a first line holding "<html>" (in any case) marks the report up
+// and is not shown, on the list and on a page the server sends; anywhere else it is a line.
+TEST_F(ViewerTest, OnlineReportWhoseFirstLineHoldsTheHtmlTagIsMarkedUp) {
+    const struct {
+        std::vector<std::string> page1;
+        bool markedUp;
+        std::string firstRow;
+    } cases[] = {
+        {{"<HTML>", "<b>Title</b>", "line"}, true, "<b>Title</b>"},
+        {{"Title <html> here", "line"}, true, "line"},
+        {{"Title", "<html>"}, false, "Title"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.page1.front());
+        viewer.openReport(request(2));
+        h.feed(pageAnswer(2, 1, k.page1));
+        EXPECT_EQ(viewer.markedUp(), k.markedUp);
+        EXPECT_EQ(viewer.store().text(0), k.firstRow);
+        EXPECT_EQ(viewer.store().rowCount(), k.page1.size() - (k.markedUp ? 1 : 0));
+        // Page 2 is no first line: its "<html>" stays a line.
+        h.feed(pageAnswer(2, 2, {"<html>"}));
+        EXPECT_EQ(viewer.markedUp(), k.markedUp);
+        EXPECT_EQ(viewer.store().text(viewer.store().rowCount() - 1), "<html>");
+    }
+    // The server's page 1 of a marked-up report: its "<html>" line is dropped there too.
+    viewer.openReport(request(2));
+    h.feed(pageAnswer(2, 1, {"<html>", "Title"}));
+    h.feed(serverPageAnswer(1, {"<html>", "Title"}));
+    ASSERT_EQ(viewer.page().rowCount(), 1u);
+    EXPECT_EQ(viewer.page().text(0), "Title");
+}
+
 TEST_F(ViewerTest, BrokenPageAnswerKeepsTheLinesBeforeTheFaultAndIsLogged) {
     viewer.openReport(request(3));
     h.feed(test::serverFrame(99, test::cmd("RIRORIDI", "GETREPORT S42" + num(3, 8) + num(1, 8) +

@@ -40,6 +40,25 @@ bool looksNumeric(std::string_view v) {
                        [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-'; });
 }
 
+// The digits after the decimal comma (or point) of a number text; 0 without one.
+std::size_t decimalsOf(std::string_view v) {
+    const std::size_t sep = v.find_last_of(",.");
+    return sep == std::string_view::npos ? 0 : v.size() - sep - 1;
+}
+
+// The lines of page n as a page answer serves them: the first page of a marked-up report begins
+// with its "<html>" line.
+std::vector<ServedLine> servedLines(const SimReportText& text, std::int64_t n) {
+    std::vector<ServedLine> lines;
+    if (n == 1 && text.markedUp()) {
+        const std::string_view html = text.htmlLine();
+        lines.push_back({html.front(), html.substr(1)});
+    }
+    for (const auto& l : text.page(static_cast<std::size_t>(n)))
+        lines.push_back({l.carriageControl, text.text(l)});
+    return lines;
+}
+
 // The converted version of a report from its CSV (UTF-8, ";" between fields, a title line): a
 // header record with the column definitions after "defcount:" at 48, and one line per data row
 // with six delimited fields before the data.
@@ -56,15 +75,19 @@ std::pair<std::string, std::string> convertedText(const std::string& csvUtf8, st
     for (std::size_t col = 0; col < titles.size() && col < 100; ++col) {
         bool numeric = rows.size() > 1;
         std::size_t width = titles[col].size();
+        std::size_t decimals = 0;
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const auto cells = splitOn(rows[r], ';');
             const std::string_view v = col < cells.size() ? cells[col] : std::string_view();
             numeric = numeric && looksNumeric(v);
             width = std::max(width, v.size());
+            decimals = std::max(decimals, decimalsOf(v));
         }
         const std::string title(titles[col].substr(0, 99));
+        // The client reads a numeric field's decimals from the definition, not from the text:
+        // "343,24" in a column of 2 decimals is 343.24, in one of 0 it would be 34324.
         defs += numeric ? "N" : "A";
-        defs += "0";
+        defs += numeric ? std::to_string(std::min<std::size_t>(decimals, 9)) : "0";
         defs += zeroFill(std::min<std::size_t>(width, 999), 3);
         defs += zeroFill(title.size(), 2) + title;
     }
@@ -202,9 +225,7 @@ void ReportProtocol::pages(SimConnection& c, const SimFrame& f) {
     if (req.firstPage < 1 || req.pageCount < 1) return;
     const std::int64_t last = std::min(total, req.firstPage + req.pageCount - 1);
     for (std::int64_t n = req.firstPage; n <= last; ++n) {
-        std::vector<ServedLine> lines;
-        for (const auto& l : p->text.page(static_cast<std::size_t>(n)))
-            lines.push_back({l.carriageControl, p->text.text(l)});
+        std::vector<ServedLine> lines = servedLines(p->text, n);
         const bool favourite = settings_.isFavourite && settings_.isFavourite(c.session().user, r->orderNr);
         for (const auto& chunk : ReportPayloads::pageChunks(total, n, lines, favourite))
             if (!c.send(kCodeCommand, chunk)) return;
@@ -231,9 +252,7 @@ void ReportProtocol::page(SimConnection& c, const SimFrame& f) {
     const auto p = r ? prepareOrLog(c, *r) : nullptr;
     if (!p) return;
     std::vector<ServedLine> lines;
-    if (req.page >= 1)
-        for (const auto& l : p->text.page(static_cast<std::size_t>(req.page)))
-            lines.push_back({l.carriageControl, p->text.text(l)});
+    if (req.page >= 1) lines = servedLines(p->text, req.page);
     c.send(kCodeCommand, ReportPayloads::servedPage(std::max<std::int64_t>(req.page, 0), lines));
 }
 

@@ -46,6 +46,9 @@ public:
     bool archiveFormat() const { return archiveFormat_; }
     // A marked-up report: its first non-empty line holds "<html>"; that line is no report line.
     bool markedUp() const { return !htmlLine_.empty(); }
+    // That line as the file has it (its first character in the carriage-control place); the first
+    // page of a marked-up report read online begins with it, as the cached file does.
+    const std::string& htmlLine() const { return htmlLine_; }
     // The longest line in characters (a wide report is printed in landscape).
     std::size_t widest() const { return widest_; }
     // The report as the client caches it: the header record, then one delimited line per report

@@ -168,9 +168,10 @@ TEST_F(SimReportsTest, TimeStampsPagesAndTheConvertedVersion) {
     EXPECT_EQ(at(start, 1, 21), "RIRORIDI  REPCONFILES");
     const std::string header = start.substr(32 + 24 + 3);
     EXPECT_EQ(at(header, 48, 12), "defcount:002");
+    // "12,50": a numeric column with 2 decimals, which the client reads as 12.50, not 1250.
     EXPECT_EQ(header.substr(59), "A0006"
                                  "04Item"
-                                 "N0005"
+                                 "N2005"
                                  "03Sum");
     std::string gz;
     for (std::string t = c.frame().text(); at(t, 21, 1) != "E"; t = c.frame().text())
@@ -224,6 +225,7 @@ TEST(SimReportText, MarkedUpReportKeepsItsHtmlLineOutOfThePages) {
     ASSERT_TRUE(SimReportText::load(file, t, why)) << why;
     fs::remove(file);
     EXPECT_TRUE(t.markedUp());
+    EXPECT_EQ(t.htmlLine(), " <HTML>");
     EXPECT_EQ(t.pages(), 2u);
     ASSERT_EQ(t.page(1).size(), 2u);
     EXPECT_EQ(t.text(t.page(1)[0]), "<b>Title</b>");
