@@ -46,6 +46,11 @@ void PrintClient::setObserver(std::function<void(const std::vector<ControlBlockV
     observer_ = std::move(observer);
 }
 
+void PrintClient::setHistoryObserver(std::function<void(const FinishedJob&)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    historyObserver_ = std::move(observer);
+}
+
 void PrintClient::onLoggedIn() {
     if (!clientNumber_) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -88,6 +93,10 @@ void PrintClient::onStart() {
     // Only the worker created last reads and prints, and a distributor never prints: so only the
     // single-printer worker is created.
     worker_ = std::make_unique<TPrintPCLThread>(std::move(wc), "singlePrinter", "(singlePrinter)");
+    worker_->setJobFinished([this](const FinishedJob& job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (historyObserver_) historyObserver_(job);
+    });
     ctx_.host.status("print worker started, printers: " + backend_->description());
     if (threaded_)
         worker_->start();

@@ -19,6 +19,7 @@
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
 #include "print/ControlBlockView.h"
+#include "print/FinishedJob.h"
 #include "print/ImageCache.h"
 #include "print/PageRenderer.h"
 #include "print/PictureSource.h"
@@ -84,6 +85,11 @@ public:
 
     PrintJobs& jobs() { return jobs_; }
     std::vector<ControlBlockView> snapshot() const;
+    // Told on the worker's thread of every job that leaves its control block (the job history).
+    // Set before start().
+    void setJobFinished(std::function<void(const FinishedJob&)> finished) {
+        jobFinished_ = std::move(finished);
+    }
     const std::string& currentPrinter() const { return currentPrinter_; }
     std::uint64_t id() const { return id_; }
     // Lines waiting for a free slot of the outgoing-message table.
@@ -103,6 +109,8 @@ private:
     void threadLog(const std::string& line);
     void sleepMs(int ms);
     void notifyChanged();
+    // The job of a slot as it leaves its block (before its lines go).
+    void finish(int slot, FinishedJob::Outcome outcome, const std::string& error);
     std::string threadIdText() const;
     std::int64_t now() const;
 
@@ -117,6 +125,9 @@ private:
     std::string currentPrinter_;
     std::deque<std::string> outbox_;
     std::vector<ControlBlockView> lastSnapshot_;
+    std::function<void(const FinishedJob&)> jobFinished_;
+    std::string lastOutput_; // the file the last document went to ("" for a printer)
+    int lastPages_ = 0;      // pages of the last graphical document
     std::atomic<bool> running_{false};
     std::thread thread_;
 };
