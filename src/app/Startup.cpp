@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app/InstanceCounter.h"
 #include "app/StartupFiles.h"
@@ -69,6 +70,22 @@ Startup::Outcome Startup::run() {
     settings_.writeSetting("StartTime", instance_, formatDateTime(local));
     settings_.writeSetting("StartTimeSec", instance_, std::to_string(dateTimeToUnix(local)));
 
+    // The window's last place, as the previous run left it, before this start writes its own.
+    constexpr std::int64_t kNone = INT64_MIN;
+    const std::int64_t lastLeft = toIntOr(settings_.readSetting("LastPosX", instance_), kNone);
+    const std::int64_t lastTop = toIntOr(settings_.readSetting("LastPosY", instance_), kNone);
+    if (lastLeft != kNone && lastTop != kNone) {
+        LastWindow w;
+        w.left = static_cast<int>(std::clamp<std::int64_t>(lastLeft, -100000, 100000));
+        w.top = static_cast<int>(std::clamp<std::int64_t>(lastTop, -100000, 100000));
+        const auto width = toIntOr(settings_.readSetting("LastWidth", instance_), 0);
+        const auto height = toIntOr(settings_.readSetting("LastHeight", instance_), 0);
+        if (width > 0 && height > 0 && width <= 100000 && height <= 100000) {
+            w.width = static_cast<int>(width);
+            w.height = static_cast<int>(height);
+        }
+        lastWindow_ = w;
+    }
     windowPos_ = InstanceCounter::windowPosition(instance_);
     settings_.writeSetting("LastPosX", instance_, std::to_string(windowPos_));
     settings_.writeSetting("LastPosY", instance_, std::to_string(windowPos_));

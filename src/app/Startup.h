@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ namespace rr::app {
 
 class Startup {
 public:
+    // Where the main window was when this instance's program last ended (left and top of its
+    // frame, its size), as the settings keep it; width and height are 0 when not known.
+    struct LastWindow {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     enum class Outcome {
         Run,              // go on: create timers, threads and windows
         VersionWritten,   // "-v" or "/v": the version file is written (or failed, see versionWritten)
@@ -57,6 +67,8 @@ public:
     const std::string& hiddenUserId() const { return options_.hiddenUserId; } // "$$..." for eduserid
     int windowLeft() const { return windowPos_; }
     int windowTop() const { return windowPos_; }
+    // The last place of the main window, read before the start-up writes this start's position.
+    const std::optional<LastWindow>& lastWindow() const { return lastWindow_; }
     std::int64_t lastExLogDelete() const { return lastExLogDelete_; }
     // The program file's name without "-new" when this is the downloaded copy (SelfUpdate).
     const std::string& selfUpdateTargetName() const { return selfUpdateTarget_; }
@@ -76,6 +88,7 @@ private:
     std::string startStamp_;
     bool autologin_ = true;
     int windowPos_ = 0;
+    std::optional<LastWindow> lastWindow_;
     std::int64_t lastExLogDelete_ = 0;
     std::string selfUpdateTarget_;
 };

@@ -15,6 +15,8 @@ public:
     virtual void treeChanged() = 0;
     // A group node opened or closed by a selection.
     virtual void setNodeExpanded(int node, bool expanded) = 0;
+    // The selected folder again after the tree was built anew: the node becomes the current one.
+    virtual void setCurrentNode(int node) = 0;
     // The page's report-name label (lblFolderViewReportName ...) and its hidden orientation label.
     virtual void setReportName(std::string_view text) = 0;
     virtual void setOrientation(std::string_view text) = 0;
@@ -26,6 +28,7 @@ public:
     void treeAboutToChange() override {}
     void treeChanged() override {}
     void setNodeExpanded(int, bool) override {}
+    void setCurrentNode(int) override {}
     void setReportName(std::string_view) override {}
     void setOrientation(std::string_view) override {}
 };

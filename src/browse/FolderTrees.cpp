@@ -1,5 +1,6 @@
 #include "browse/FolderTrees.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browse/BrowseRequests.h"
@@ -98,6 +99,7 @@ void FolderTrees::selectNode(ListPage page, int node) {
     }
     const FolderRecord* r = table().at(static_cast<std::size_t>(tree.record(node)));
     if (!r) return; // not built from this table: cannot happen, trees empty with their table
+    selected_[treeIndex(page)] = node;
     FolderSelection s;
     s.page = page;
     s.leafText = std::string(tree.text(node));
@@ -122,20 +124,75 @@ void FolderTrees::nodeExpanded(ListPage page, int node, bool expanded) {
 void FolderTrees::emptyTree(ListPage page) {
     FolderTree& tree = trees_[treeIndex(page)];
     if (tree.empty()) return;
+    remember(page);
     view(page).treeAboutToChange();
     tree.clear();
+    selected_[treeIndex(page)] = 0;
     view(page).treeChanged();
 }
 
 void FolderTrees::buildTree(ListPage page) {
     view(page).treeAboutToChange();
     trees_[treeIndex(page)].build(table(), viewLetter(page));
+    selected_[treeIndex(page)] = 0;
     view(page).treeChanged();
+    restore(page);
 }
 
 void FolderTrees::clearTrees() {
-    for (ListPage page : kTreePages)
+    emptyTrees(true);
+}
+
+void FolderTrees::emptyTrees(bool forget) {
+    for (ListPage page : kTreePages) {
         emptyTree(page);
+        if (forget) memory_[treeIndex(page)] = TreeMemory{};
+    }
+}
+
+std::string FolderTrees::pathOf(const FolderTree& tree, int node) {
+    std::string path;
+    for (int n = node; n > FolderTree::kRoot; n = tree.parent(n)) {
+        path.insert(0, tree.text(n));
+        path.insert(0, 1, '\n');
+    }
+    return path;
+}
+
+void FolderTrees::remember(ListPage page) {
+    const FolderTree& tree = trees_[treeIndex(page)];
+    TreeMemory& m = memory_[treeIndex(page)];
+    m = TreeMemory{};
+    const int nodes = static_cast<int>(tree.nodeCount());
+    for (int n = 1; n <= nodes; ++n)
+        if (tree.isGroup(n) && tree.expanded(n)) m.expanded.push_back(pathOf(tree, n));
+    std::sort(m.expanded.begin(), m.expanded.end());
+    const int selected = selected_[treeIndex(page)];
+    if (selected > FolderTree::kRoot && selected <= nodes) m.selected = pathOf(tree, selected);
+}
+
+void FolderTrees::restore(ListPage page) {
+    FolderTree& tree = trees_[treeIndex(page)];
+    TreeMemory m = std::move(memory_[treeIndex(page)]);
+    memory_[treeIndex(page)] = TreeMemory{};
+    if (m.expanded.empty() && m.selected.empty()) return;
+    // The selected folder is compared by its own text first: most leaves differ there.
+    const std::size_t cut = m.selected.rfind('\n');
+    const std::string_view selectedText =
+        cut == std::string::npos ? std::string_view() : std::string_view(m.selected).substr(cut + 1);
+    const int nodes = static_cast<int>(tree.nodeCount());
+    for (int n = 1; n <= nodes; ++n) {
+        if (tree.isGroup(n)) {
+            if (!m.expanded.empty() &&
+                std::binary_search(m.expanded.begin(), m.expanded.end(), pathOf(tree, n))) {
+                tree.setExpanded(n, true);
+                view(page).setNodeExpanded(n, true);
+            }
+        } else if (!m.selected.empty() && tree.text(n) == selectedText && pathOf(tree, n) == m.selected) {
+            selected_[treeIndex(page)] = n;
+            view(page).setCurrentNode(n);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,8 +205,9 @@ void FolderTrees::fillTvReportFolders(std::string_view data) {
     if (chunk.start) {
         dropsLogged_ = false;
         // The table holds the new answer now. The tree of its view empties; so do the other two,
-        // whose leaves pointed into the records that are gone (their pages ask again when shown).
-        clearTrees();
+        // whose leaves pointed into the records that are gone (their pages ask again when shown and
+        // show again what the user had opened and selected).
+        emptyTrees(false);
     }
     if (!chunk.error.empty())
         host_.exceptLog("fillTvReportFolders: " + chunk.error + "; chunk " + letter(chunk.flag) +

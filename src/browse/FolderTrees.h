@@ -6,7 +6,9 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/FolderAnswer.h"
 #include "browse/FolderTree.h"
@@ -65,10 +67,21 @@ public:
     // The report lists a selected leaf fills.
     ReportLists& lists() const { return lists_; }
 
-    // Empties the three trees (clearReports).
+    // Empties the three trees (clearReports); what the user had opened and selected is forgotten.
     void clearTrees();
 
 private:
+    // What the user had opened and selected in a tree, by the texts of the nodes from the top, so
+    // that the tree built from the next answer shows them again where they still exist.
+    struct TreeMemory {
+        std::vector<std::string> expanded; // paths of the open group nodes
+        std::string selected;              // path of the selected folder; empty: none
+    };
+    static std::string pathOf(const FolderTree& tree, int node);
+    // Keeps what the tree shows before it empties (a tree already empty keeps what it had kept).
+    void remember(ListPage page);
+    void restore(ListPage page);
+    void emptyTrees(bool forget);
     static std::size_t treeIndex(ListPage p) { return p == ListPage::Favorites ? 0 : pageIndex(p); }
     FolderTreeView& view(ListPage p) { return *views_[treeIndex(p)]; }
     void emptyTree(ListPage page);
@@ -82,6 +95,8 @@ private:
     WaitView* wait_;
     std::array<FolderTreeView*, 3> views_;
     std::array<FolderTree, 3> trees_;
+    std::array<TreeMemory, 3> memory_;
+    std::array<int, 3> selected_{}; // the selected leaf of each tree; 0: none
     FolderAnswer answer_;
     std::optional<ListPage> activePage_;
     bool dropsLogged_ = true; // the records dropped by the current answer have been reported

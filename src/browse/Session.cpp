@@ -111,8 +111,10 @@ void Session::logoffClick() {
     loggedInUser_.clear();
     // A logged-off window does not name the last user in its caption.
     view().setWindowCaption(captionWithoutUser(view().windowCaption()));
-    controls_.userIdVisible = true;
-    controls_.passwordVisible = true;
+    // The header's user and password edits stay hidden: the login window that opens below is the
+    // one login form (two at once would ask the user twice).
+    controls_.userIdVisible = false;
+    controls_.passwordVisible = false;
     controls_.logoffVisible = false;
     pushControls();
     onLogoffDoing();

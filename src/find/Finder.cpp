@@ -12,7 +12,18 @@ void Finder::attach(core::Registry& registry) {
     // Pages the server sends for a marked-up report are shown without their tags.
     viewer::Viewer::HandOff handOff = viewer_.handOff();
     handOff.stripTags = [](std::string_view line) { return TagParser::stripTags(line); };
+    // The search belongs to the report it ran in: another report takes "next" and "previous" away.
+    handOff.reportOpened = [this, before = std::move(handOff.reportOpened)] {
+        if (before) before();
+        reportOpened();
+    };
     viewer_.setHandOff(std::move(handOff));
+}
+
+void Finder::reportOpened() {
+    waitSteps_ = 0;
+    if (waitTimer_) waitTimer_->stop();
+    view_->setStepButtonsEnabled(false);
 }
 
 MarkedUpLines& Finder::markup() {

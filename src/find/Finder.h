@@ -44,6 +44,8 @@ public:
     // Shows the current occurrence in both views.
     void gotoFindPosition();
     bool waitingForPage() const { return waitSteps_ > 0; }
+    // Another report is being opened: the search of the last one cannot be stepped through.
+    void reportOpened();
 
     // --- what the grids draw ---
     const viewer::Viewer& viewer() const { return viewer_; }

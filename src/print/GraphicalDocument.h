@@ -2,6 +2,8 @@
 // pages, abort() discards them. Throws PrintFailure when the printer refuses the document.
 #pragma once
 
+#include <string>
+
 #include "print/PageDocument.h"
 
 namespace rr::print {
@@ -10,6 +12,8 @@ class GraphicalDocument : public PageDocument {
 public:
     virtual void end() = 0;
     virtual void abort() = 0;
+    // Where the ended document went when that is a file ("" for a printer).
+    virtual std::string destination() const { return {}; }
 };
 
 } // namespace rr::print

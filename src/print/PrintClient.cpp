@@ -46,6 +46,11 @@ void PrintClient::setObserver(std::function<void(const std::vector<ControlBlockV
     observer_ = std::move(observer);
 }
 
+void PrintClient::setHistoryObserver(std::function<void(const FinishedJob&)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    historyObserver_ = std::move(observer);
+}
+
 void PrintClient::onLoggedIn() {
     if (!clientNumber_) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -91,6 +96,10 @@ void PrintClient::onStart() {
     PrinterMap map(ctx_.settings.readSection("printers"));
     if (!map.empty()) ctx_.host.status("printer names mapped to queues by the settings section [printers]");
     worker_->setPrinterMap(std::move(map));
+    worker_->setJobFinished([this](const FinishedJob& job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (historyObserver_) historyObserver_(job);
+    });
     ctx_.host.status("print worker started, printers: " + backend_->description());
     if (threaded_)
         worker_->start();

@@ -14,6 +14,7 @@
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "print/ControlBlockView.h"
+#include "print/FinishedJob.h"
 #include "print/PictureSource.h"
 #include "print/PrinterBackend.h"
 #include "print/SharedPrinter.h"
@@ -40,6 +41,8 @@ public:
     // The job panel: called on the worker's thread with a copy of the used control blocks whenever
     // they change; the window posts it to its own thread.
     void setObserver(std::function<void(const std::vector<ControlBlockView>&)> observer);
+    // The job history: called on the worker's thread for every job that leaves its control block.
+    void setHistoryObserver(std::function<void(const FinishedJob&)> observer);
     // The worker, for tests (null before onStart).
     TPrintPCLThread* worker() { return worker_.get(); }
     // Starts the worker thread (onStart does); false: tests drive runOnce themselves.
@@ -60,9 +63,10 @@ private:
     std::atomic<int> waitA_{300}, waitG_{80}, waitS_{120};
     std::atomic<bool> restartWanted_{false};
     std::string restartReason_;
-    mutable std::mutex mutex_; // clientId_, observer_, restartReason_
+    mutable std::mutex mutex_; // clientId_, observer_, historyObserver_, restartReason_
     std::string clientId_;
     std::function<void(const std::vector<ControlBlockView>&)> observer_;
+    std::function<void(const FinishedJob&)> historyObserver_;
     bool threaded_ = true;
     std::function<void(int ms)> sleep_;
     std::unique_ptr<TPrintPCLThread> worker_;

@@ -10,6 +10,7 @@
 #include "print/ImageFile.h"
 #include "print/PrintMessageParser.h"
 #include "print/PrintReplies.h"
+#include "print/PrintState.h"
 
 namespace rr::print {
 
@@ -346,6 +347,9 @@ void PrintJobs::superviseControlBlocks() {
         threadLog(logLine + tail);
         queue(std::string(prefix) + tail);
         queue(giveBackReport(b.orderNumber));
+        if (givenBack_)
+            givenBack_(i, std::string(stateWord(b.state)) + ": wait of " + std::to_string(waitValue) +
+                              " s exceeded");
         blocks_.freeBlock(i);
     }
 }

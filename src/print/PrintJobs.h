@@ -55,6 +55,11 @@ public:
     void PrintPCLOK2(int slot);
     // The waits and the retry delays; called once per pass of the worker loop.
     void superviseControlBlocks();
+    // Told of a job given back because a wait was exceeded, before its block is freed: the slot
+    // and why ("getting: no end after 80 s").
+    void setGivenBack(std::function<void(int slot, const std::string& why)> givenBack) {
+        givenBack_ = std::move(givenBack);
+    }
 
     // The longest time in the getting state: (busy / 50 + 1) x the base wait.
     static std::int64_t gettingWait(int busy, int base) {
@@ -80,6 +85,7 @@ private:
     void threadLog(const std::string& line);
 
     PrintJobsContext ctx_;
+    std::function<void(int slot, const std::string& why)> givenBack_;
     TPrintPCLControlBlock blocks_;
     TPrintPCLInfoRec working_; // the header of the job being read
     int jobCounter_ = 0;

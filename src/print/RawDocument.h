@@ -2,6 +2,7 @@
 // exactly as written. Every operation throws PrintFailure when it fails.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace rr::print {
@@ -14,6 +15,8 @@ public:
     virtual void end() = 0;
     // Nothing of the document is printed.
     virtual void abort() = 0;
+    // Where the ended document went when that is a file ("" for a printer).
+    virtual std::string destination() const { return {}; }
 };
 
 } // namespace rr::print

@@ -44,7 +44,10 @@ TPrintPCLThread::TPrintPCLThread(PrintWorkerContext context, std::string role, s
                              [this](std::string line) { queueLine(std::move(line)); },
                              [this](const std::string& line) { threadLog(line); }, ctx_.clientId, ctx_.waits,
                              [this](int ms) { sleepMs(ms); }}),
-      images_(ctx_.pictures) {}
+      images_(ctx_.pictures) {
+    jobs_.setGivenBack(
+        [this](int slot, const std::string& why) { finish(slot, FinishedJob::Outcome::GivenBack, why); });
+}
 
 TPrintPCLThread::~TPrintPCLThread() {
     stop();
@@ -148,6 +151,7 @@ void TPrintPCLThread::printOne() {
                 const std::string order = b.header ? b.header->orderText : zeroPad(b.orderNumber, 10);
                 queueLine(Log::printError(true, order, ctx_.userName, displayName_, role_, "order canceled"));
                 queueLine(giveBackReport(b.orderNumber));
+                finish(slot, FinishedJob::Outcome::GivenBack, b.lastError);
                 b.orderNumber = 0;
                 blocks.freeBlock(slot);
             }
@@ -290,6 +294,7 @@ bool TPrintPCLThread::releasePrinter() {
 }
 
 int TPrintPCLThread::printed(int slot) {
+    finish(slot, FinishedJob::Outcome::Printed, {});
     jobs_.PrintPCLOK2(slot);
     jobs_.blocks()[slot].printedTime = now();
     return kPrinted;
@@ -310,6 +315,7 @@ int TPrintPCLThread::PrintLabel(int slot) {
             data += chunk;
         doc->write("^XZ" + stripBlanks(data) + "^XZ");
         doc->end();
+        lastOutput_ = doc->destination();
         doc.reset();
         holding = releasePrinter();
     } catch (const std::exception& e) {
@@ -369,6 +375,7 @@ int TPrintPCLThread::PrintLineprinter(int slot) {
     try {
         if (working_.formFeedAtEnd) doc->write("\f\r");
         doc->end();
+        lastOutput_ = doc->destination();
         doc.reset();
         holding = releasePrinter();
     } catch (const std::exception& e) {
@@ -407,6 +414,8 @@ int TPrintPCLThread::PrintGraphical(int slot) {
         for (const auto& line : b.lines)
             renderer.printLine(line);
         doc->end();
+        lastOutput_ = doc->destination();
+        lastPages_ = renderer.pageNumber();
         doc.reset();
         holding = releasePrinter();
     } catch (const std::exception& e) {
@@ -470,6 +479,28 @@ std::vector<ControlBlockView> TPrintPCLThread::snapshot() const {
         out.push_back(std::move(v));
     }
     return out;
+}
+
+void TPrintPCLThread::finish(int slot, FinishedJob::Outcome outcome, const std::string& error) {
+    const auto& b = jobs_.blocks()[slot];
+    FinishedJob j;
+    j.time = now();
+    j.orderText = b.header ? b.header->orderText : zeroPad(b.orderNumber, 10);
+    j.kind = b.isFile             ? "file"
+             : b.jobType == "ETK" ? "label"
+             : b.isLinePrinter    ? "line printer"
+                                  : "graphical";
+    if (b.header) j.printerName = convertCharset(b.header->printerName, "WIN");
+    j.lines = static_cast<int>(b.lines.size());
+    j.outcome = outcome;
+    j.error = error;
+    if (outcome == FinishedJob::Outcome::Printed) {
+        j.output = lastOutput_;
+        if (!b.isFile && b.jobType != "ETK" && !b.isLinePrinter) j.pages = lastPages_;
+    }
+    lastOutput_.clear();
+    lastPages_ = 0;
+    if (jobFinished_) jobFinished_(j);
 }
 
 void TPrintPCLThread::notifyChanged() {

@@ -21,6 +21,7 @@
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
 #include "print/ControlBlockView.h"
+#include "print/FinishedJob.h"
 #include "print/ImageCache.h"
 #include "print/PageRenderer.h"
 #include "print/PictureSource.h"
@@ -87,6 +88,11 @@ public:
 
     PrintJobs& jobs() { return jobs_; }
     std::vector<ControlBlockView> snapshot() const;
+    // Told on the worker's thread of every job that leaves its control block (the job history).
+    // Set before start().
+    void setJobFinished(std::function<void(const FinishedJob&)> finished) {
+        jobFinished_ = std::move(finished);
+    }
     const std::string& currentPrinter() const { return currentPrinter_; }
     // The operator's map of the server's printer names to this machine's queues (before start()).
     void setPrinterMap(PrinterMap map) { printerMap_ = std::move(map); }
@@ -108,6 +114,8 @@ private:
     void threadLog(const std::string& line);
     void sleepMs(int ms);
     void notifyChanged();
+    // The job of a slot as it leaves its block (before its lines go).
+    void finish(int slot, FinishedJob::Outcome outcome, const std::string& error);
     std::string threadIdText() const;
     std::int64_t now() const;
 
@@ -126,6 +134,9 @@ private:
     std::array<std::pair<std::int64_t, std::string>, TPrintPCLControlBlock::kBlocks + 1> queueOfSlot_{};
     std::deque<std::string> outbox_;
     std::vector<ControlBlockView> lastSnapshot_;
+    std::function<void(const FinishedJob&)> jobFinished_;
+    std::string lastOutput_; // the file the last document went to ("" for a printer)
+    int lastPages_ = 0;      // pages of the last graphical document
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

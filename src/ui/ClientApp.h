@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
@@ -27,11 +28,15 @@ public:
     app::ClientCore& core() { return *core_; }
 
 private:
+    // The window's place for the next start of this instance.
+    void rememberWindow();
+
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<app::QtEventSink> sink_;
     app::QtTimerService timers_;
     std::unique_ptr<app::ClientCore> core_;
     int left_ = 0, top_ = 0;
+    std::optional<app::Startup::LastWindow> lastWindow_;
 };
 
 // Runs the program with its windows (a QApplication must exist). Returns the exit code.

@@ -1,10 +1,13 @@
 #include "ui/TForm1.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/ClientCore.h"
@@ -24,6 +27,7 @@
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
+#include "ui/WindowPlacement.h"
 #include "ui/browse/FolderPage.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
@@ -159,6 +163,49 @@ void TForm1::doResize() {
     versionPanel_->setFixedWidth(versionWidth);
     const int lamps = kLampWidths[0] + kLampWidths[1] + kLampWidths[2];
     messagePanel_->setFixedWidth(std::max(0, w - lamps - versionWidth - 50));
+}
+
+void TForm1::placeOnScreen(const QRect& wanted) {
+    wanted_ = wanted;
+    fitting_ = true;
+    fittedFrame_ = {};
+    fitOnScreen();
+}
+
+void TForm1::fitOnScreen() {
+    // The screen the window is asked onto; a place on no screen goes to the primary one.
+    QScreen* s = QGuiApplication::screenAt(wanted_.center());
+    if (!s) s = QGuiApplication::primaryScreen();
+    if (!s) {
+        setGeometry(wanted_);
+        return;
+    }
+    const QMargins frame = windowHandle() && isVisible() ? windowHandle()->frameMargins() : QMargins();
+    fittedFrame_ = frame;
+    const QRect place =
+        WindowPlacement::fit(isVisible() ? geometry() : wanted_, frame, s->availableGeometry());
+    if (place != geometry()) setGeometry(place);
+}
+
+QRect TForm1::placeToRemember() const {
+    return isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+}
+
+bool TForm1::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // The window manager puts its frame around the shown window a moment later: the frame, too,
+    // must fit on the screen. Maximized windows are the window manager's to place.
+    if (fitting_ && isVisible() &&
+        (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (isMaximized() || isFullScreen()) {
+            fitting_ = false;
+        } else if (frame != fittedFrame_) {
+            fitOnScreen();
+            if (!frame.isNull()) fitting_ = false;
+        }
+    }
+    return handled;
 }
 
 // ---------------------------------------------------------------------------------------------

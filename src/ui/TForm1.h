@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,6 +53,12 @@ public:
 
     // Lays the window out: tab control below the header, status bar panels.
     void doResize();
+    // Puts the window at wanted (its inner rectangle), moved and shrunk onto the available area of
+    // the screen there; once the window manager's frame is known, the frame is fitted too.
+    void placeOnScreen(const QRect& wanted);
+    // The rectangle to remember for the next start: the window's inner rectangle, or the one it
+    // returns to when it is maximized.
+    QRect placeToRemember() const;
 
     // core::ClientView
     void setConnectionLamp(Color color) override;
@@ -71,8 +79,11 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void fitOnScreen();
+
     void buildPages();
     void buildStatusBar();
 
@@ -87,6 +98,10 @@ private:
     StatusLamp* lampTraffic_ = nullptr;
     QLabel* messagePanel_ = nullptr;
     QLabel* versionPanel_ = nullptr;
+
+    QRect wanted_;           // the place asked for at the start
+    bool fitting_ = false;   // until the window manager's frame has been fitted in
+    QMargins fittedFrame_{}; // the frame the last fit allowed for
 };
 
 } // namespace rr::ui

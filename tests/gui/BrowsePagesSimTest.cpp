@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -253,6 +254,43 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsName"), 10),
               "RIRORIDI  GETREPLISTDEMO            00100201N001");
     EXPECT_EQ(child<QLabel>("lblNameViewOrientation")->text(), "L");
+}
+
+TEST_F(BrowsePagesSim, ReturningToAPageKeepsItsOpenGroupsAndSelectedFolder) {
+    logIn("DEMO", "demo");
+    showPage("tsFolderView", "tvReportFolders");
+    auto* tree = child<QTreeView>("tvReportFolders");
+    clickNode(tree, find(tree, "Salg"));
+    const std::size_t from = sim.frameCount();
+    clickNode(tree, find(tree, "001 DAILY Daily sales"));
+    auto* grid = child<QTableView>("sgReports");
+    waitForReportList(from, grid, 60);
+    // "Published" shows its seconds: as wide as its content already; the name takes the rest of
+    // the page, at least its content.
+    const int stamp = grid->fontMetrics().horizontalAdvance("02.05.2024 22:00:00");
+    ASSERT_TRUE(waitFor([&] {
+        return grid->columnWidth(6) >= stamp &&
+               grid->horizontalHeader()->length() >= grid->viewport()->width();
+    })) << grid->columnWidth(6);
+    const int published = grid->columnWidth(6);
+    const int name = grid->columnWidth(3);
+    grid->resizeColumnToContents(6);
+    grid->resizeColumnToContents(3);
+    EXPECT_EQ(grid->columnWidth(6), published);
+    EXPECT_GE(name, grid->columnWidth(3));
+
+    // The date page's answer empties the folder tree; back on "Mapper" the page asks again.
+    showPage("tsDateView", "tvReportFoldersDate");
+    EXPECT_EQ(tree->model()->rowCount(), 0);
+    showPage("tsFolderView", "tvReportFolders");
+    const QModelIndex salg = find(tree, "Salg");
+    EXPECT_TRUE(tree->isExpanded(salg));
+    EXPECT_FALSE(tree->isExpanded(find(tree, QString::fromUtf8("\u00d8konomi"))));
+    EXPECT_EQ(tree->currentIndex().data().toString(), "001 DAILY Daily sales");
+    EXPECT_TRUE(tree->selectionModel()->isSelected(tree->currentIndex()));
+    EXPECT_EQ(child<QTableView>("sgReports")->model()->rowCount(), 60); // the list stays
+    // The sign drawn on the group follows.
+    EXPECT_FALSE(salg.data(Qt::DecorationRole).isNull());
 }
 
 TEST_F(BrowsePagesSim, AllCompaniesGiveAThreeLevelFolderTree) {

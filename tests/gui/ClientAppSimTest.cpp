@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -242,6 +244,83 @@ TEST_F(ClientAppSim, NextStartLogsInWithTheStoredToken) {
     EXPECT_TRUE(second->child<QTabWidget>("PageControl1")->isEnabled());
 }
 
+// How the first run of the program ends before the second starts against the same simulator.
+enum class FirstRunEnd {
+    ClosedWindow, // the user closes the main window: the program's end sends "LOGOFF    "
+    LogoffButton, // the user logs off ("LOGOFF  "), then closes the window
+};
+
+class ClientAppSimRestart : public ClientAppSim, public ::testing::WithParamInterface<FirstRunEnd> {};
+
+TEST_P(ClientAppSimRestart, OnlyTheUsersLogoffEndsTheAutomaticLogin) {
+    const bool byButton = GetParam() == FirstRunEnd::LogoffButton;
+    {
+        auto first = loggedInClient("DEMO", "demo");
+        ASSERT_TRUE(first->loggedIn());
+        const std::size_t from = sim.frameCount();
+        if (byButton) {
+            QTest::mouseClick(first->child<QPushButton>("logoff"), Qt::LeftButton);
+            const auto logoff = sim.waitForReceived("LOGOFF", kWait, 0, from);
+            ASSERT_TRUE(logoff.has_value());
+            EXPECT_EQ(logoff->text, "LOGOFF  ");
+        }
+        first->form().close(); // the program ends
+        if (!byButton) {
+            const auto logoff = sim.waitForReceived("LOGOFF", kWait, 0, from);
+            ASSERT_TRUE(logoff.has_value());
+            EXPECT_EQ(logoff->text, "LOGOFF    ");
+        }
+        ASSERT_TRUE(sim.waitForReceived("DISCONNECT", kWait, 0, from).has_value());
+        EXPECT_EQ(quits, std::vector<int>{0});
+    }
+    ASSERT_EQ(tokens.stored["general"].size(), 12u); // the client keeps its token either way
+
+    const std::size_t from = sim.frameCount();
+    auto second = startClient();
+    ASSERT_TRUE(waitFor([&] { return received("AUTOLOGIN", from); }));
+    if (byButton) {
+        // The token ended with the logoff: the login window comes after the refused attempts.
+        ASSERT_TRUE(waitFor([&] { return second->loginWindowOpen(); }));
+        EXPECT_FALSE(second->loggedIn());
+        EXPECT_EQ(second->child<QLabel>("errmsg")->text(), "002 Automatic login refused");
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return second->loggedIn(); }));
+    EXPECT_EQ(second->core().session().loggedInUser(), "DEMO");
+    EXPECT_FALSE(second->loginWindowOpen());
+    EXPECT_FALSE(received("LOGIN", from));
+    EXPECT_EQ(second->child<QLabel>("errmsg")->text(), "");
+    EXPECT_TRUE(second->child<QTabWidget>("PageControl1")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ClientAppSimRestart,
+                         ::testing::Values(FirstRunEnd::ClosedWindow, FirstRunEnd::LogoffButton),
+                         [](const ::testing::TestParamInfo<FirstRunEnd>& end) {
+                             return end.param == FirstRunEnd::ClosedWindow ? "ClosedWindow" : "LogoffButton";
+                         });
+
+TEST_F(ClientAppSim, MainWindowFitsTheScreenAndComesBackWhereItWasLeft) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto first = startClient();
+        // The first instance's place, 400,400 in the design size 1100 x 720, as far as the screen has
+        // room: the whole window lies on the screen's available area.
+        const QRect placed = first->form().geometry();
+        EXPECT_TRUE(available.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        if (available.contains(QRect(400, 400, 1100, 720))) {
+            EXPECT_EQ(placed, QRect(400, 400, 1100, 720));
+        }
+        // The user moves the window and makes it smaller; closing it ends the program.
+        first->form().setGeometry(30, 40, 500, 400);
+        first->form().close();
+        EXPECT_EQ(quits, std::vector<int>{0});
+    }
+    auto second = startClient();
+    EXPECT_EQ(second->form().geometry(), QRect(30, 40, 500, 400));
+    EXPECT_TRUE(second->form().isVisible());
+}
+
 class ClientAppSimTokenLength : public ClientAppSim, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(ClientAppSimTokenLength, TokenOfAnotherLengthShowsTheLoginWindow) {
@@ -291,6 +370,9 @@ TEST_F(ClientAppSim, LogoffReturnsToTheLoginWindow) {
 
     QTest::mouseClick(c->child<QPushButton>("logoff"), Qt::LeftButton);
     EXPECT_TRUE(c->loginWindowOpen()); // at once, without waiting for the server
+    // The login window is the one login form: the header's edits stay hidden beside it.
+    EXPECT_TRUE(c->child<QLineEdit>("eduserid")->isHidden());
+    EXPECT_TRUE(c->child<QLineEdit>("password")->isHidden());
     EXPECT_EQ(c->lamp("lampLogin"), kRed);
     EXPECT_FALSE(c->child<QTabWidget>("PageControl1")->isEnabled());
     EXPECT_FALSE(c->form().windowTitle().contains("(DEMO)"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "print/PrintState.h"
+#include "ui/print/PrintHistoryModel.h"
 #include "ui/print/PrintJobsModel.h"
 
 namespace rr::ui {
@@ -38,6 +39,52 @@ TEST(PrintJobsModel, ShowsTheControlBlocksTheWorkerSent) {
     EXPECT_EQ(cell(0, PrintJobsModel::Age), "10 s");
     model.setBlocks({});
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(PrintHistoryModel, NewestFirstAndOnlyTheLastRowsOfTheSession) {
+    PrintHistoryModel model;
+    auto cell = [&](int row, int column) {
+        return model.data(model.index(row, column)).toString().toStdString();
+    };
+    print::FinishedJob label;
+    label.time = 86400 + 3723; // 02.01.1970 01:02:03
+    label.orderText = "0000004711";
+    label.kind = "label";
+    label.printerName = "ZEBRA";
+    label.output = "/out/ZEBRA/doZadov_-_0000004711-0001.prn";
+    label.lines = 1;
+    model.add(label);
+    print::FinishedJob page;
+    page.orderText = "0000004712";
+    page.kind = "graphical";
+    page.printerName = "LASER1";
+    page.pages = 3;
+    page.lines = 120;
+    page.outcome = print::FinishedJob::Outcome::GivenBack;
+    page.error = "printer LASER1 not available";
+    model.add(page);
+    print::FinishedJob file = label;
+    file.kind = "file";
+    file.printerName = "FILES";
+    file.output.clear();
+    model.add(file);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(cell(0, PrintHistoryModel::Output), "FILES (no output)");
+    EXPECT_EQ(cell(1, PrintHistoryModel::Order), "0000004712");
+    EXPECT_EQ(cell(1, PrintHistoryModel::Output), "LASER1");
+    EXPECT_EQ(cell(1, PrintHistoryModel::Size), "3 pages");
+    EXPECT_EQ(cell(1, PrintHistoryModel::State), "given back");
+    EXPECT_EQ(cell(1, PrintHistoryModel::Error), "printer LASER1 not available");
+    EXPECT_EQ(cell(2, PrintHistoryModel::Time), "02.01.1970 01:02:03");
+    EXPECT_EQ(cell(2, PrintHistoryModel::JobType), "label");
+    EXPECT_EQ(cell(2, PrintHistoryModel::Output), "/out/ZEBRA/doZadov_-_0000004711-0001.prn");
+    EXPECT_EQ(cell(2, PrintHistoryModel::Size), "1 line");
+    EXPECT_EQ(cell(2, PrintHistoryModel::State), "printed");
+
+    for (int i = 0; i < PrintHistoryModel::kRows; ++i)
+        model.add(page);
+    EXPECT_EQ(model.rowCount(), PrintHistoryModel::kRows);
+    EXPECT_EQ(cell(PrintHistoryModel::kRows - 1, PrintHistoryModel::Order), "0000004712");
 }
 
 } // namespace

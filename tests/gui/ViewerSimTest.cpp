@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -283,6 +284,55 @@ TEST_F(ViewerSim, LargeReportComesAsAFileAndOpensFromTheCacheNextTime) {
     EXPECT_EQ(c.sgList()->topRow(), top + c.sgList()->visibleRows());
     QTest::keyClick(c.sgList(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(c.sgList()->selectedRow(), static_cast<std::ptrdiff_t>(c.sgList()->rowCount() - 1));
+}
+
+// The controls beside the views follow the report shown: a search of the last report cannot be
+// stepped through in the next, the font buttons size the page view too, the counters carry words.
+TEST_F(ViewerSim, ViewerControlsFollowTheReportShown) {
+    startSim(1000);
+    Client& c = *client_;
+    c.viewer().openReport(rowOf("daily-sales.txt"));
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 2; }));
+    auto* next = c.child<QPushButton>("sbFindNext");
+    auto* prev = c.child<QPushButton>("sbFindPrev");
+    c.finder().btnSearchClick("Daily", false, false);
+    ASSERT_TRUE(next->isEnabled());
+    ASSERT_TRUE(prev->isEnabled());
+
+    c.viewer().openReport(ledgerRow());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(prev->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 100; }));
+    EXPECT_FALSE(next->isEnabled());
+
+    // The list view: "Sider: 100 av 250", the order number named; the page counters are the page
+    // view's and go with their words.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
+    EXPECT_EQ(c.child<QLabel>("lblPages")->text() + " " + c.child<QLabel>("lblPageMaxShow")->text() + " " +
+                  c.child<QLabel>("lblPagesOf")->text() + " " + c.child<QLabel>("lblPageCount")->text(),
+              "Sider: 100 av 250");
+    EXPECT_TRUE(c.child<QLabel>("lblPagesOf")->isVisible());
+    EXPECT_TRUE(c.child<QLabel>("lblOrdernrCaption")->isVisible());
+    EXPECT_EQ(c.child<QLabel>("lblOrdernr")->text(),
+              QString::fromStdString(ledgerRow().orderNr).remove(QRegularExpression("^0+")));
+    EXPECT_FALSE(c.child<QLabel>("lblPagecountOf")->isVisible());
+    EXPECT_FALSE(c.child<QLineEdit>("edtPagecount")->isVisible());
+
+    // The page view: "Side 1 av 250"; "A+" and "A-" size its grid as they size the list.
+    c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
+    EXPECT_TRUE(c.child<QLabel>("lblActPage")->isVisible());
+    EXPECT_TRUE(c.child<QLabel>("lblPagecountOf")->isVisible());
+    EXPECT_EQ(c.child<QLineEdit>("edtPagecount")->text(), "250");
+    const int size = c.sgPage()->fontPixelSize();
+    const int height = c.sgPage()->rowHeight();
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(c.child<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(c.sgPage()->fontPixelSize(), size + 4);
+    EXPECT_EQ(c.sgList()->fontPixelSize(), size + 4);
+    EXPECT_GT(c.sgPage()->rowHeight(), height);
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(c.child<QPushButton>("BitBtn2"), Qt::LeftButton);
+    EXPECT_EQ(c.sgPage()->fontPixelSize(), size);
 }
 
 // Whether the grid as drawn has a pixel of the colour.

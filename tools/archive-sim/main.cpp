@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     cl.options.recordFrames = false; // a long-running server keeps no recording
     cl.options.keepClosedConnections = false;
     ArchiveSim sim(std::move(data), cl.options);
+    if (!cl.tokensFile.empty() && !sim.tokens().keepIn(cl.tokensFile))
+        std::cerr << "archive-sim: cannot keep the login tokens in " << cl.tokensFile.string()
+                  << "; they live in memory only\n";
     try {
         sim.start();
     } catch (const std::exception& e) {

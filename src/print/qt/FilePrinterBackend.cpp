@@ -40,6 +40,7 @@ public:
         std::error_code ec;
         fs::remove(temp_, ec);
     }
+    std::string destination() const override { return target_.string(); }
 
 private:
     fs::path target_;
@@ -113,11 +114,13 @@ std::unique_ptr<GraphicalDocument> FilePrinterBackend::beginPages(const std::str
                                                                   const std::string& title, bool landscape) {
     const fs::path target = nextFile(printer, title, ".pdf");
     const fs::path temp = target.string() + ".part";
-    return std::make_unique<PdfGraphicalDocument>(temp, title, landscape, [target](const fs::path& done) {
+    auto doc = std::make_unique<PdfGraphicalDocument>(temp, title, landscape, [target](const fs::path& done) {
         std::error_code ec;
         fs::rename(done, target, ec);
         if (ec) throw PrintFailure("cannot write " + target.string() + ": " + ec.message());
     });
+    doc->setDestination(target.string());
+    return doc;
 }
 
 std::string FilePrinterBackend::description() const {

@@ -34,6 +34,9 @@ public:
     void abort() override;
 
     int pages() const { return pages_; }
+    // The file the pages end in, when they are kept as a file.
+    void setDestination(std::string file) { destination_ = std::move(file); }
+    std::string destination() const override { return destination_; }
 
 private:
     std::filesystem::path file_;
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<QPainterCanvas> canvas_;
     bool open_ = false;
     int pages_ = 1;
+    std::string destination_;
 };
 
 } // namespace rr::print

@@ -12,6 +12,7 @@
 
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "ui/ColumnFitter.h"
 #include "ui/QtText.h"
 #include "ui/browse/FolderTreeControl.h"
 #include "ui/browse/FolderTreeModel.h"
@@ -119,6 +120,8 @@ FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::Report
     for (int c : {ReportTable::ColPdf, ReportTable::ColSpreadsheet, ReportTable::ColViewer})
         header->setSectionResizeMode(c, QHeaderView::Fixed);
     header->setStretchLastSection(false);
+    // "Published" and the page count show whole; the name takes the rest of the page.
+    new ColumnFitter(grid_, ReportTable::ColName);
 
     auto* left = new QWidget(this);
     auto* leftBox = new QVBoxLayout(left);
@@ -210,6 +213,16 @@ void FolderPage::setNodeExpanded(int node, bool expanded) {
     if (!i.isValid()) return;
     tree_->setExpanded(i, expanded);
     treeModel_->signChanged(node);
+}
+
+void FolderPage::setCurrentNode(int node) {
+    const QModelIndex i = treeModel_->indexOf(node);
+    if (!i.isValid()) return;
+    tree_->setCurrentIndex(i);
+    // Scrolled to only when its groups are open: scrolling would open a group the user closed.
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        if (!tree_->isExpanded(p)) return;
+    tree_->scrollTo(i);
 }
 
 void FolderPage::setReportName(std::string_view text) {

@@ -51,6 +51,7 @@ public:
     void treeAboutToChange() override;
     void treeChanged() override;
     void setNodeExpanded(int node, bool expanded) override;
+    void setCurrentNode(int node) override;
     void setReportName(std::string_view text) override;
     void setOrientation(std::string_view text) override;
 

@@ -35,9 +35,25 @@ PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
     table_->verticalHeader()->setVisible(false);
     summary_ = new QLabel(this);
     summary_->setObjectName("lblPrintJobs");
+    history_ = new PrintHistoryModel(this);
+    historyTable_ = new QTableView(this);
+    historyTable_->setObjectName("sgPrintHistory");
+    historyTable_->setModel(history_);
+    historyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    historyTable_->setWordWrap(false);
+    historyTable_->verticalHeader()->setVisible(false);
+    QHeaderView* historyHeader = historyTable_->horizontalHeader();
+    historyHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+    historyHeader->setSectionResizeMode(PrintHistoryModel::Error, QHeaderView::Stretch);
+    auto* historyCaption = new QLabel(
+        QString("finished jobs of this session, newest first (the last %1)").arg(PrintHistoryModel::kRows),
+        this);
+    historyCaption->setObjectName("lblPrintHistory");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
-    layout->addWidget(table_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(historyCaption);
+    layout->addWidget(historyTable_, 2);
     showBlocks({});
     relay_->page = this;
     client.setObserver([relay = relay_](const std::vector<print::ControlBlockView>& blocks) {
@@ -49,6 +65,17 @@ PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
             relay->page,
             [self, copy = blocks]() mutable {
                 if (self) self->showBlocks(std::move(copy));
+            },
+            Qt::QueuedConnection);
+    });
+    client.setHistoryObserver([relay = relay_](const print::FinishedJob& job) {
+        std::lock_guard<std::mutex> lock(relay->mutex);
+        if (!relay->page) return;
+        QPointer<PrintJobsPage> self(relay->page);
+        QMetaObject::invokeMethod(
+            relay->page,
+            [self, copy = job]() mutable {
+                if (self) self->history_->add(std::move(copy));
             },
             Qt::QueuedConnection);
     });

@@ -1,5 +1,7 @@
-// The page of the print jobs: the used control blocks of the print worker, live. The worker's
-// changes arrive as copies posted to this window's thread; nothing is polled.
+// The page of the print jobs: the used control blocks of the print worker, live, and below them the
+// jobs of this session that have left their blocks (printed or given back), so that an operator
+// sees what was printed where. The worker's changes arrive as copies posted to this window's
+// thread; nothing is polled.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "print/PrintClient.h"
+#include "ui/print/PrintHistoryModel.h"
 #include "ui/print/PrintJobsModel.h"
 
 class QLabel;
@@ -21,6 +24,7 @@ public:
     ~PrintJobsPage() override;
 
     PrintJobsModel& model() { return *model_; }
+    PrintHistoryModel& history() { return *history_; }
 
 private:
     void showBlocks(std::vector<print::ControlBlockView> blocks);
@@ -32,6 +36,8 @@ private:
     QString printers_;
     PrintJobsModel* model_;
     QTableView* table_;
+    PrintHistoryModel* history_;
+    QTableView* historyTable_;
     QLabel* summary_;
 };
 

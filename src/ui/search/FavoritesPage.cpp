@@ -12,6 +12,7 @@
 #include "browse/ListPage.h"
 #include "browse/ReportLists.h"
 #include "search/Favorites.h"
+#include "ui/ColumnFitter.h"
 #include "ui/QtText.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
@@ -75,6 +76,9 @@ FavoritesPage::FavoritesPage(search::Favorites& favorites, browse::ReportLists& 
         else
             header->resizeSection(c, widths[c]);
     }
+    for (int c : {ReportTable::ColPdf, ReportTable::ColSpreadsheet, ReportTable::ColViewer})
+        header->setSectionResizeMode(c, QHeaderView::Fixed);
+    new ColumnFitter(grid_, ReportTable::ColName);
 
     auto* left = new QWidget(this);
     auto* leftBox = new QVBoxLayout(left);

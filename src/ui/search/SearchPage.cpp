@@ -20,6 +20,7 @@
 #include "browse/ReportTable.h"
 #include "search/ReportSearch.h"
 #include "search/SearchPeriod.h"
+#include "ui/ColumnFitter.h"
 #include "ui/QtText.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
@@ -115,6 +116,8 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
     }
     for (int c : {ReportTable::ColPdf, ReportTable::ColSpreadsheet, ReportTable::ColViewer})
         header->setSectionResizeMode(c, QHeaderView::Fixed);
+    // Folder, section, "Published" and the page count show whole; the report's name takes the rest.
+    new ColumnFitter(grid_, ReportTable::SrchReport);
 
     auto* form = new QFormLayout();
     form->addRow("Mappe", edtSrchFolder_);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "sheet/Spreadsheet.h"
+#include "ui/ColumnFitter.h"
 #include "ui/sheet/SheetTableModel.h"
 
 namespace rr::ui {
@@ -56,6 +57,7 @@ SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
     worksheet1_->setWordWrap(false);
     worksheet1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     worksheet1_->verticalHeader()->setDefaultSectionSize(worksheet1_->fontMetrics().height() + 6);
+    new ColumnFitter(worksheet1_); // every column as wide as its title and cells
     sWorkbookTabControl1_ = new QTabWidget(this);
     sWorkbookTabControl1_->setObjectName("sWorkbookTabControl1");
     sWorkbookTabControl1_->setTabPosition(QTabWidget::South);

@@ -105,6 +105,8 @@ void ViewerPages::buildListPage() {
     sgList_ = new ReportGrid(ReportGrid::Kind::List, "sgList", tsViewer_);
     lblPages_ = label(tsViewer_, "lblPages", QStringLiteral("Sider:"));
     lblPageMaxShow_ = label(tsViewer_, "lblPageMaxShow", "0");
+    // "Sider: 100 av 250": the pages loaded of the report's pages.
+    lblPagesOf_ = label(tsViewer_, "lblPagesOf", QStringLiteral("av"));
     lblPageCount_ = label(tsViewer_, "lblPageCount", "0");
     connect(sgList_, &ReportGrid::goToPage, this, [this](int p) { goToPageFromList(p); });
 
@@ -123,8 +125,9 @@ void ViewerPages::buildListPage() {
         const int panelLeft = w - kPanelWidth - kPanelRight;
         sgList_->setGeometry(kGridLeft, 5, std::max(0, panelLeft - kGridLeft - 10), std::max(0, h - 10));
         lblPages_->setGeometry(panelLeft, 5, 50, 20);
-        lblPageMaxShow_->setGeometry(panelLeft + 50, 5, 70, 20);
-        lblPageCount_->setGeometry(panelLeft + 125, 5, 70, 20);
+        lblPageMaxShow_->setGeometry(panelLeft + 50, 5, 60, 20);
+        lblPagesOf_->setGeometry(panelLeft + 112, 5, 22, 20);
+        lblPageCount_->setGeometry(panelLeft + 136, 5, 60, 20);
         if (pnViewerControls_ && pnViewerControls_->parentWidget() == tsViewer_)
             pnViewerControls_->setGeometry(panelLeft, 5 + 20 + kBelowPages, kPanelWidth,
                                            std::max(0, h - 5 - 20 - kBelowPages - 5));
@@ -211,15 +214,24 @@ void ViewerPages::buildControls() {
     auto* v = new QVBoxLayout(pnViewerControls_);
     v->setContentsMargins(0, 0, 0, 0);
     auto* counters = new QHBoxLayout();
+    // "Side 3 av 12": the page shown of the report's pages (page view only).
+    lblActPage_ = label(pnViewerControls_, "lblActPage", QStringLiteral("Side"));
     edtActPage_ = counter(pnViewerControls_, "edtActPage");
+    lblPagecountOf_ = label(pnViewerControls_, "lblPagecountOf", QStringLiteral("av"));
     edtPagecount_ = counter(pnViewerControls_, "edtPagecount");
+    counters->addWidget(lblActPage_);
     counters->addWidget(edtActPage_);
-    counters->addWidget(new QLabel("/", pnViewerControls_));
+    counters->addWidget(lblPagecountOf_);
     counters->addWidget(edtPagecount_);
     counters->addStretch();
     v->addLayout(counters);
+    auto* order = new QHBoxLayout();
+    lblOrdernrCaption_ = label(pnViewerControls_, "lblOrdernrCaption", QStringLiteral("Ordrenr.:"));
     lblOrdernr_ = label(pnViewerControls_, "lblOrdernr");
-    v->addWidget(lblOrdernr_);
+    order->addWidget(lblOrdernrCaption_);
+    order->addWidget(lblOrdernr_);
+    order->addStretch();
+    v->addLayout(order);
     btnMorePages_ = button(pnViewerControls_, "btnMorePages", "more pages");
     v->addWidget(btnMorePages_);
     auto* fonts = new QHBoxLayout();
@@ -273,14 +285,16 @@ void ViewerPages::pageControlChanged() {
         pnViewerControls_->setParent(tsViewer_);
         btnPrtLocal_->show();
         btnPrintPdf_->show();
-        edtActPage_->hide();
-        edtPagecount_->hide();
+        for (QWidget* w : {static_cast<QWidget*>(lblActPage_), static_cast<QWidget*>(edtActPage_),
+                           static_cast<QWidget*>(lblPagecountOf_), static_cast<QWidget*>(edtPagecount_)})
+            w->hide();
     } else if (active == tsPageViewer_) {
         pnViewerControls_->setParent(tsPageViewer_);
         btnPrtLocal_->show();
         btnPrintPdf_->show();
-        edtActPage_->show();
-        edtPagecount_->show();
+        for (QWidget* w : {static_cast<QWidget*>(lblActPage_), static_cast<QWidget*>(edtActPage_),
+                           static_cast<QWidget*>(lblPagecountOf_), static_cast<QWidget*>(edtPagecount_)})
+            w->show();
         btnMarkPrint_->show();
     } else {
         return;
@@ -314,6 +328,7 @@ void ViewerPages::setControls(const viewer::ViewerControls& c) {
     lblPageCount_->setText(fromUtf8(c.pageCount));
     lblPageMaxShow_->setText(fromUtf8(c.pageMaxShow));
     lblOrdernr_->setText(fromUtf8(c.orderNr));
+    lblOrdernrCaption_->setVisible(!c.orderNr.empty());
     btnFirstPage_->setEnabled(c.firstPrevEnabled);
     btnPrevPage_->setEnabled(c.firstPrevEnabled);
     btnNextPage_->setEnabled(c.nextLastEnabled);
@@ -325,7 +340,9 @@ void ViewerPages::setControls(const viewer::ViewerControls& c) {
     lblFindCount_->setVisible(c.findCountersVisible);
     lblFindCount_->setText(fromUtf8(c.findCount));
     sgList_->setVisible(c.listVisible);
+    // "A+" and "A-" size both views: the page view reads the same report.
     sgList_->setFontPixelSize(c.listFontSize);
+    sgPage_->setFontPixelSize(c.listFontSize);
     sgList_->setStripes(c.stripeMode, toQColor(c.stripeColor));
     sgPage_->setStripes(c.stripeMode, toQColor(c.stripeColor));
     sgList_->setSelectedColor(toQColor(c.selectedColor));

@@ -68,7 +68,9 @@ private:
     QPushButton* btnPrevPage_ = nullptr;
     QPushButton* btnNextPage_ = nullptr;
     QPushButton* btnLastPage_ = nullptr;
+    QLabel* lblActPage_ = nullptr;
     QLineEdit* edtActPage_ = nullptr;
+    QLabel* lblPagecountOf_ = nullptr;
     QLineEdit* edtPagecount_ = nullptr;
     QLineEdit* edtSelPage_ = nullptr;
     QPushButton* btnGetSelPage_ = nullptr;
@@ -77,8 +79,10 @@ private:
     QWidget* pnViewerControls_ = nullptr;
     QLabel* lblPages_ = nullptr;
     QLabel* lblPageMaxShow_ = nullptr;
+    QLabel* lblPagesOf_ = nullptr;
     QLabel* lblPageCount_ = nullptr;
     QPushButton* btnSetFavF_ = nullptr;
+    QLabel* lblOrdernrCaption_ = nullptr;
     QLabel* lblOrdernr_ = nullptr;
     QLabel* lblFound_ = nullptr;
     QLabel* lblFindCount_ = nullptr;

@@ -23,9 +23,10 @@ struct TreeRecorder : FolderTreeView {
     void treeAboutToChange() override { ++aboutToChange; }
     void treeChanged() override { ++changed; }
     void setNodeExpanded(int node, bool expanded) override { expansions.emplace_back(node, expanded); }
+    void setCurrentNode(int node) override { current = node; }
     void setReportName(std::string_view text) override { reportName = text; }
     void setOrientation(std::string_view text) override { orientation = text; }
-    int aboutToChange = 0, changed = 0;
+    int aboutToChange = 0, changed = 0, current = 0;
     std::vector<std::pair<int, bool>> expansions;
     std::string reportName, orientation;
 };
@@ -284,6 +285,35 @@ TEST_F(FolderTreesTest, SessionEventsEmptyTheTreesAndAskAgainForThePageInFront) 
     session.emit(SessionEvent::CompanyChanged);
     h.loggedIn();
     EXPECT_EQ(h.sender.sent.size(), 2u);
+}
+
+TEST_F(FolderTreesTest, OpenGroupsAndTheSelectedFolderComeBackWithTheNextAnswer) {
+    answerAll('F', kOneCompany);
+    trees.selectNode(ListPage::Folder, node(ListPage::Folder, "Sales")); // opens it
+    trees.selectNode(ListPage::Folder, node(ListPage::Folder, "001 SAL Sales per item"));
+    // Another page's answer empties this tree; its page asks again when shown.
+    answerAll('D', kOneCompany);
+    EXPECT_TRUE(tree(ListPage::Folder).empty());
+    trees.pageShown(ListPage::Folder);
+    views[0] = TreeRecorder{};
+    // The new answer lacks nothing: "Sales" opens again and its folder is the current one.
+    answerAll('F', kOneCompany);
+    const int sales = node(ListPage::Folder, "Sales");
+    EXPECT_TRUE(tree(ListPage::Folder).expanded(sales));
+    EXPECT_FALSE(tree(ListPage::Folder).expanded(node(ListPage::Folder, "Finance")));
+    EXPECT_EQ(views[0].expansions, (std::vector<std::pair<int, bool>>{{sales, true}}));
+    EXPECT_EQ(views[0].current, node(ListPage::Folder, "001 SAL Sales per item"));
+
+    // A folder that is gone is not selected; a logoff (the trees clear) forgets it all.
+    trees.pageShown(ListPage::Folder);
+    views[0] = TreeRecorder{};
+    answerAll('F',
+              {kOneCompany[0], kOneCompany[1], {4, "Sales", "SAL2", "Sales per day", 1, "001", "P", ""}});
+    EXPECT_TRUE(tree(ListPage::Folder).expanded(node(ListPage::Folder, "Sales")));
+    EXPECT_EQ(views[0].current, 0);
+    session.emit(SessionEvent::ReportsCleared);
+    answerAll('F', kOneCompany);
+    EXPECT_FALSE(tree(ListPage::Folder).expanded(node(ListPage::Folder, "Sales")));
 }
 
 TEST_F(FolderTreesTest, BrokenRecordEndsItsChunkAndTheRecordsBeforeItStay) {

@@ -304,8 +304,9 @@ TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
     EXPECT_EQ(view.loginLamp, kLampRed);
     EXPECT_EQ(view.userInfo, "");
     EXPECT_TRUE(session.loggedInUser().empty());
-    EXPECT_TRUE(view.controls.userIdVisible);
-    EXPECT_TRUE(view.controls.passwordVisible);
+    // The login window is the one login form: the header's edits stay hidden.
+    EXPECT_FALSE(view.controls.userIdVisible);
+    EXPECT_FALSE(view.controls.passwordVisible);
     EXPECT_FALSE(view.controls.logoffVisible);
     EXPECT_FALSE(session.passiveMode());
     EXPECT_FALSE(session.isMaster());

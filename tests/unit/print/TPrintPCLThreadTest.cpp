@@ -339,6 +339,50 @@ TEST_F(WorkerTest, StoppingLeavesTheQueuedFramesAndTheJobsNotStarted) {
     EXPECT_NE(queue.nextPrintMessage(), -1);
 }
 
+TEST_F(WorkerTest, EveryJobLeavingItsBlockIsToldWithWhatBecameOfIt) {
+    std::vector<FinishedJob> finished;
+    worker().setJobFinished([&](const FinishedJob& j) { finished.push_back(j); });
+    // A graphical job of two pages, printed.
+    sim::SimPageJob page;
+    page.order = 12;
+    page.jobNumber = 2;
+    page.printer = "laser1";
+    page.markup = true;
+    pushPage(page, {" <pos=1200><posy=1200>One", "1<pos=1200><posy=1200>Two"});
+    worker().runOnce();
+    // A label that cannot be printed, given back after four failed attempts.
+    backend.beginFails = true;
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 42, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    for (int pass = 0; pass < 40 && finished.size() < 2; ++pass)
+        worker().runOnce();
+    // A page job whose lines never come: given back when its wait is exceeded.
+    backend.beginFails = false;
+    page.order = 13;
+    page.jobNumber = 3;
+    push(sim::pageStartMessage(page));
+    worker().runOnce();
+    clock.advance(std::chrono::seconds(301));
+    worker().runOnce();
+
+    ASSERT_EQ(finished.size(), 3u);
+    EXPECT_EQ(finished[0].orderText, "0000000012");
+    EXPECT_EQ(finished[0].kind, "graphical");
+    EXPECT_EQ(finished[0].printerName, "laser1");
+    EXPECT_EQ(finished[0].pages, 2);
+    EXPECT_EQ(finished[0].lines, 2);
+    EXPECT_EQ(finished[0].outcome, FinishedJob::Outcome::Printed);
+    EXPECT_EQ(finished[0].error, "");
+    EXPECT_GT(finished[0].time, 0);
+    EXPECT_EQ(finished[1].orderText, "0000000042");
+    EXPECT_EQ(finished[1].kind, "label");
+    EXPECT_EQ(finished[1].outcome, FinishedJob::Outcome::GivenBack);
+    EXPECT_EQ(finished[1].error, "begin refused");
+    EXPECT_EQ(finished[2].orderText, "0000000013");
+    EXPECT_EQ(finished[2].outcome, FinishedJob::Outcome::GivenBack);
+    EXPECT_EQ(finished[2].error, "accepted: wait of 300 s exceeded");
+}
+
 TEST_F(WorkerTest, ReportsWaitInTheOutboxWhileTheTableIsFull) {
     tableFull = true;
     push(sim::labelMessage(

@@ -8,6 +8,11 @@
 
 namespace rr::sim {
 
+namespace {
+// "LOGOFF" and two blanks: the logoff button. The program's end sends the word padded to 10.
+constexpr std::size_t kUserLogoffLength = 8;
+} // namespace
+
 ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log)
     : data_(data), tokens_(tokens), settings_(std::move(settings)), log_(std::move(log)) {
     SimReports reports = SimReports::scan(data_.folder);
@@ -83,7 +88,7 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
     } else if (w == "AUTOLOGIN") {
         autologin(c, f);
     } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
-        logoff(c);
+        logoff(c, f.text.size() == kUserLogoffLength);
     } else if (w == "RIRORIDI" && f.sub == "GETREPCONV" && !reports_->convertedAsFile(f)) {
         SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
     } else if (w == "RIRORIDI" && SearchProtocol::handles(f.sub)) {
@@ -180,7 +185,7 @@ void ServerProtocol::autologin(SimConnection& c, const SimFrame& f) {
     acceptLogin(c, "AUTOLOGIN", kCodeAutologinOk, *u, r.token);
 }
 
-void ServerProtocol::logoff(SimConnection& c) {
+void ServerProtocol::logoff(SimConnection& c, bool byUser) {
     std::string token, user;
     c.updateSession([&](SimSession& s) {
         token = s.token;
@@ -190,8 +195,10 @@ void ServerProtocol::logoff(SimConnection& c) {
         s.token.clear();
         s.master = false;
     });
-    // Logging off ends the remembered login too: the next start does not log the user in again.
-    if (!token.empty()) tokens_.revoke(token);
+    // The user's logoff ends the remembered login too: the next start does not log the user in
+    // again. The logoff a client sends when the program ends keeps it: the next start logs in by
+    // itself.
+    if (byUser && !token.empty()) tokens_.revoke(token);
     if (!user.empty()) log_(c, "LOGOFF: user " + user);
     c.send(kCodeOk, ServerPayloads::word("LOGOFF"));
 }

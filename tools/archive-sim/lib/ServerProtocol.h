@@ -48,7 +48,9 @@ private:
     void greeting(SimConnection& c, const SimFrame& f);
     void login(SimConnection& c, const SimFrame& f);
     void autologin(SimConnection& c, const SimFrame& f);
-    void logoff(SimConnection& c);
+    // byUser: the logoff button's short "LOGOFF  " (the token ends), not the padded word a client
+    // sends when the program ends (the token stays).
+    void logoff(SimConnection& c, bool byUser);
     void values(SimConnection& c);
     void check(SimConnection& c, const SimFrame& f);
     void textFile(SimConnection& c); // "GETTXTFILE": the language text file of the text date

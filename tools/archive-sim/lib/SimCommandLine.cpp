@@ -22,6 +22,8 @@ std::string SimCommandLine::usage() {
            "  --getalive SECONDS  ask every client for a keep-alive this often (default: never)\n"
            "  --verbose           log every frame (passwords, tokens and keys masked)\n"
            "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
+           "  --tokens FILE       keep the login tokens in FILE (mode 0600), so that they outlive\n"
+           "                      a restart of the simulator (default: in memory only)\n"
            "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --search-delay MS   a background search answers after this long (default: 2000)\n"
@@ -93,6 +95,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (number(1, 999999, n)) cl.options.search.resultLimit = static_cast<std::size_t>(n);
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
+        } else if (name == "--tokens") {
+            if (takeValue()) cl.tokensFile = value;
         } else if (name == "--push-print" && !hasValue) {
             cl.options.pushPrintJobs = true;
         } else {

@@ -1,6 +1,11 @@
 #include "TokenStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "SecureRandom.h"
 #include "WireText.h"
@@ -15,12 +20,14 @@ std::string TokenStore::issue(const std::string& user, const SimMachine& machine
     } while (
         std::any_of(tokens_.begin(), tokens_.end(), [&](const SimToken& t) { return t.token == token; }));
     tokens_.push_back({token, user, machine});
+    save();
     return token;
 }
 
 void TokenStore::add(const std::string& token, const std::string& user) {
     std::lock_guard lock(mutex_);
     tokens_.push_back({token, user, std::nullopt});
+    save();
 }
 
 std::optional<std::string> TokenStore::check(std::string_view token, const SimMachine& machine) const {
@@ -36,11 +43,70 @@ std::optional<std::string> TokenStore::check(std::string_view token, const SimMa
 void TokenStore::revoke(std::string_view token) {
     std::lock_guard lock(mutex_);
     std::erase_if(tokens_, [&](const SimToken& t) { return t.token == token; });
+    save();
 }
 
 std::vector<SimToken> TokenStore::all() const {
     std::lock_guard lock(mutex_);
     return tokens_;
+}
+
+namespace {
+// One token a line: token, user and, when bound to a machine, its three fields; tab-separated.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        out.push_back(line.substr(from, tab - from));
+    out.push_back(line.substr(from)); // the last field, also when it is empty
+    return out;
+}
+} // namespace
+
+bool TokenStore::keepIn(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    file_ = file;
+    std::ifstream in(file);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        const auto f = fields(line);
+        if ((f.size() != 2 && f.size() != 5) || f[0].size() != kTokenLength || f[1].empty()) continue;
+        if (std::any_of(tokens_.begin(), tokens_.end(), [&](const SimToken& t) { return t.token == f[0]; }))
+            continue;
+        SimToken t{f[0], f[1], std::nullopt};
+        if (f.size() == 5) t.machine = SimMachine{f[2], f[3], f[4]};
+        tokens_.push_back(std::move(t));
+    }
+    return save();
+}
+
+bool TokenStore::save() const {
+    if (file_.empty()) return true;
+    std::string text;
+    for (const auto& t : tokens_) {
+        text += t.token + "\t" + t.user;
+        if (t.machine)
+            text +=
+                "\t" + t.machine->computer + "\t" + t.machine->windowsUser + "\t" + t.machine->volumeSerial;
+        text += "\n";
+    }
+    // Written beside the file and renamed over it, readable by this user only.
+    const std::string temp = file_.string() + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, file_, ec);
+    if (!ok || ec) std::filesystem::remove(temp, ec);
+    return ok && !ec;
 }
 
 } // namespace rr::sim

@@ -1,9 +1,11 @@
 // The session tokens the server has issued: 12 characters that stand for a user on the next
 // automatic login. A token is bound to the machine that logged in (computer name, Windows user
 // and volume serial of the login request), so a token copied to another machine is refused.
-// Thread-safe; kept in memory only (a token never goes to disk or to the log).
+// Thread-safe; kept in memory, and in a file of the simulator's own when keepIn names one (the demo:
+// a token outlives a restart of the simulator, as it does on a real server). Never logged.
 #pragma once
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,10 +37,16 @@ public:
     std::optional<std::string> check(std::string_view token, const SimMachine& machine) const;
     void revoke(std::string_view token);
     std::vector<SimToken> all() const;
+    // Keeps the tokens in file (mode 0600) from now on: the tokens it holds are read (a line that
+    // cannot be read is skipped), and every change writes it anew. False when it cannot be read or
+    // written; the tokens then live in memory only.
+    bool keepIn(const std::filesystem::path& file);
 
 private:
+    bool save() const; // with mutex_ held
     mutable std::mutex mutex_;
     std::vector<SimToken> tokens_;
+    std::filesystem::path file_;
 };
 
 } // namespace rr::sim

@@ -1,8 +1,13 @@
 // The simulator's answers, checked byte by byte against the wire layouts with a raw client.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "SimFixture.h"
 
@@ -157,21 +162,61 @@ TEST_F(SimProtocol, TokenAddedByTheTestIsAcceptedFromAnyMachine) {
     EXPECT_EQ(at(r.text(), 11, 16), "MASTER          ");
 }
 
-TEST_F(SimProtocol, LogoffInBothFormsEndsTheSessionAndItsToken) {
-    for (const std::string form : {"LOGOFF  ", "LOGOFF    "}) {
-        SCOPED_TRACE("\"" + form + "\"");
+TEST_F(SimProtocol, LogoffEndsTheSessionAndOnlyTheUsersLogoffItsToken) {
+    // The logoff button sends "LOGOFF  "; the program's end the padded word, which keeps the
+    // token for the next start.
+    const struct {
+        std::string form;
+        bool tokenEnds;
+    } cases[] = {{"LOGOFF  ", true}, {"LOGOFF    ", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("\"" + k.form + "\"");
         RawClient c(sim->port());
         const std::string token = at(login(c, "DEMO", "demo").text(), 27, 12);
         const int id = static_cast<int>(sim->connections().back().id);
-        c.send(form);
+        c.send(k.form);
         const auto r = c.frame();
         EXPECT_EQ(r.code(), "000");
         EXPECT_EQ(r.text(), "LOGOFF    ");
         EXPECT_TRUE(sim->connection(id)->session.user.empty());
 
         c.send(autologinRequest(token));
-        EXPECT_EQ(c.frame().code(), "100");
+        EXPECT_EQ(c.frame().code(), k.tokenEnds ? "100" : "003");
     }
+}
+
+TEST(SimTokenFile, TokensOutliveTheStoreThatWroteThem) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sim-tokens-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tokens";
+    const SimMachine pc{"PC-TEST", "tester", "1234-ABCD"};
+    std::string kept, revoked;
+    {
+        TokenStore first;
+        ASSERT_TRUE(first.keepIn(file));
+        kept = first.issue("DEMO", pc);
+        revoked = first.issue("ANNE", pc);
+        first.add("TESTTOKEN123", "MASTER");
+    }
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        TokenStore second;
+        ASSERT_TRUE(second.keepIn(file));
+        EXPECT_EQ(second.check(kept, pc), std::optional<std::string>("DEMO"));
+        EXPECT_EQ(second.check(kept, SimMachine{"OTHER", "tester", "1234-ABCD"}), std::nullopt);
+        EXPECT_EQ(second.check("TESTTOKEN123", SimMachine{"ANY", "x", "y"}),
+                  std::optional<std::string>("MASTER"));
+        second.revoke(revoked);
+    }
+    // A line that cannot be read is passed over.
+    { std::ofstream(file, std::ios::app) << "short\tDEMO\n"; }
+    TokenStore third;
+    ASSERT_TRUE(third.keepIn(file));
+    EXPECT_EQ(third.all().size(), 2u);
+    EXPECT_EQ(third.check(revoked, pc), std::nullopt);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SimProtocol, GetValuesAnswersConfigAndSingleValues) {
