@@ -10,14 +10,6 @@
 
 namespace rr::app {
 
-namespace {
-
-bool finishedPrinting(int state) {
-    return state == print::ztpsPrinting || state == print::ztpsReadyForPrint || state == print::ztpsPrinted;
-}
-
-} // namespace
-
 AgentStatus::AgentStatus(std::filesystem::path file, const Clock& clock)
     : file_(std::move(file)), clock_(clock), started_(clock.now()) {}
 
@@ -55,37 +47,33 @@ void AgentStatus::setError(std::string error) {
 
 void AgentStatus::jobsChanged(const std::vector<print::ControlBlockView>& blocks) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::map<int, Seen> now;
     std::uint64_t waiting = 0;
     for (const auto& b : blocks) {
-        if (b.state == print::ztpsFree) continue;
-        now[b.slot] = Seen{b.orderNumber, b.state, b.orderText, b.printerName, b.queue, b.lastError};
-        if (b.state != print::ztpsPrinted) ++waiting;
+        if (b.state == print::ztpsFree || b.state == print::ztpsPrinted) continue;
+        ++waiting;
         if (b.state == print::ztpsError && !b.lastError.empty()) {
-            const std::string error =
-                "job " + std::to_string(b.orderNumber) + " on " + b.printerName + ": " + b.lastError;
+            const std::string error = "job " + b.orderText + " on " + b.printerName + ": " + b.lastError;
             if (lastError_.find(error) == std::string::npos)
                 lastError_ = formatDateTime(toLocal(clock_.now())) + " " + error;
         }
     }
-    // A block that left its slot (or whose slot holds another job now) ended: printed when it
-    // had reached the printer, else given back to the server as failed.
-    for (const auto& [slot, seen] : blocks_) {
-        const auto it = now.find(slot);
-        if (it != now.end() && it->second.orderNumber == seen.orderNumber) continue;
-        const std::string job = "job " + std::to_string(seen.orderNumber) + " " + seen.orderText +
-                                " for printer " + seen.printer +
-                                (seen.queue.empty() ? std::string() : " on queue " + seen.queue);
-        if (finishedPrinting(seen.state)) {
-            ++printed_;
-            finished_.push_back(job + ": printed");
-        } else if (seen.state == print::ztpsError) {
-            ++failed_;
-            finished_.push_back(job + ": given back to the server (" + seen.error + ")");
-        }
-    }
-    blocks_ = std::move(now);
     waiting_ = waiting;
+    dirty_ = true;
+}
+
+void AgentStatus::jobFinished(const print::FinishedJob& job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string line = "job " + job.orderText + " (" + job.kind + ") for printer " + job.printerName;
+    if (!job.queue.empty() && job.queue != job.printerName) line += " on queue " + job.queue;
+    if (job.outcome == print::FinishedJob::Outcome::Printed) {
+        ++printed_;
+        line += ": printed";
+        if (!job.output.empty()) line += " into " + job.output;
+    } else {
+        ++failed_;
+        line += ": given back to the server (" + job.error + ")";
+    }
+    finished_.push_back(std::move(line));
     dirty_ = true;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "common/Clock.h"
 #include "print/ControlBlockView.h"
+#include "print/FinishedJob.h"
 
 namespace rr::app {
 
@@ -28,8 +28,10 @@ public:
     void setServer(std::string server);
     void setUser(std::string user);
     void setError(std::string error);
-    // Any thread (the print worker hands every change of its control blocks).
+    // Any thread: the print worker hands every change of its control blocks, and every job that
+    // left its block.
     void jobsChanged(const std::vector<print::ControlBlockView>& blocks);
+    void jobFinished(const print::FinishedJob& job);
 
     // A line for each job that ended since the last call: its order, printer and queue.
     std::vector<std::string> takeFinished();
@@ -42,11 +44,6 @@ public:
     bool save();
 
 private:
-    struct Seen {
-        std::int64_t orderNumber = 0;
-        int state = 0;
-        std::string orderText, printer, queue, error;
-    };
     std::string textLocked() const;
 
     std::filesystem::path file_;
@@ -55,7 +52,6 @@ private:
     mutable std::mutex mutex_;
     std::string server_, user_, lastError_;
     std::uint64_t printed_ = 0, failed_ = 0, waiting_ = 0;
-    std::map<int, Seen> blocks_; // by slot
     std::vector<std::string> finished_;
     bool dirty_ = true;
 };

@@ -49,9 +49,11 @@ int runHeadless(ProgramStart& start) {
 
     AgentStatus status(AgentStatus::fileIn(client.paths().baseFolder), SystemClock::instance());
     agentStatus = &status;
-    if (auto* printing = client.feature<print::PrintClient>())
+    if (auto* printing = client.feature<print::PrintClient>()) {
         printing->setObserver(
             [&status](const std::vector<print::ControlBlockView>& blocks) { status.jobsChanged(blocks); });
+        printing->setHistoryObserver([&status](const print::FinishedJob& job) { status.jobFinished(job); });
+    }
 
     SystemHooks hooks(client);
     client.start();

@@ -14,6 +14,7 @@ struct FinishedJob {
     std::string orderText;
     std::string kind;        // "label", "line printer", "graphical", "file"
     std::string printerName; // UTF-8
+    std::string queue;       // the queue of this machine it went to, once chosen
     std::string output;      // the file written, when the printer is an output folder
     int pages = 0;           // graphical jobs: pages drawn
     int lines = 0;           // lines received (label data: chunks)

@@ -491,6 +491,8 @@ void TPrintPCLThread::finish(int slot, FinishedJob::Outcome outcome, const std::
              : b.isLinePrinter    ? "line printer"
                                   : "graphical";
     if (b.header) j.printerName = convertCharset(b.header->printerName, "WIN");
+    if (const auto& [order, queue] = queueOfSlot_[static_cast<std::size_t>(slot)]; order == b.orderNumber)
+        j.queue = queue;
     j.lines = static_cast<int>(b.lines.size());
     j.outcome = outcome;
     j.error = error;

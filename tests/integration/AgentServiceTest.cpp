@@ -96,8 +96,10 @@ TEST(AgentService, ReadyWatchdogPrinterMapAndStatus) {
     EXPECT_NE(status.find("user: DEMO\n"), std::string::npos) << status;
     EXPECT_NE(status.find("server: " + server.address()), std::string::npos) << status;
     EXPECT_NE(status.find("jobs printed: 1\n"), std::string::npos) << status;
-    EXPECT_NE(log.find("job 7101 0000007101 for printer \\\\PRTSRV01\\lager-etikett on queue zebra: printed"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(
+            "job 0000007101 (label) for printer \\\\PRTSRV01\\lager-etikett on queue zebra: printed into "),
+        std::string::npos)
         << log;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/AgentStatus.h"
 #include "app/ServiceNotifier.h"
+#include "print/FinishedJob.h"
 #include "print/PrintState.h"
 #include "support/FakeClock.h"
 #include "support/NotifySocket.h"
@@ -27,35 +28,45 @@ ControlBlockView block(int slot, std::int64_t order, int state, std::string erro
     b.state = state;
     b.printerName = "Lager";
     b.orderText = "ORD";
-    if (state >= rr::print::ztpsPrinting) b.queue = "lager_a4";
     b.lastError = std::move(error);
     return b;
 }
 
 } // namespace
 
-TEST(AgentStatus, CountsJobsByHowTheyLeftTheirSlot) {
+TEST(AgentStatus, CountsJobsAndTellsWhereTheyWent) {
     rr::test::TempFolder dir;
     rr::test::FakeClock clock;
     AgentStatus s(AgentStatus::fileIn(dir.path()), clock);
     using namespace rr::print;
-    // Job 1 prints, job 2 fails until given back, job 3 is still arriving, job 4 takes job 1's slot.
-    s.jobsChanged({block(1, 1, ztpsGetting), block(2, 2, ztpsAccepted)});
     s.jobsChanged(
         {block(1, 1, ztpsPrinting), block(2, 2, ztpsError, "printer offline"), block(3, 3, ztpsGetting)});
-    s.jobsChanged({block(1, 4, ztpsStarted), block(3, 3, ztpsGetting)});
+    EXPECT_EQ(s.waiting(), 3u);
+    FinishedJob printed;
+    printed.orderText = "0000000001";
+    printed.kind = "label";
+    printed.printerName = "\\\\PRTSRV01\\Lager";
+    printed.queue = "lager_a4";
+    FinishedJob givenBack = printed;
+    givenBack.orderText = "0000000002";
+    givenBack.queue.clear();
+    givenBack.outcome = FinishedJob::Outcome::GivenBack;
+    givenBack.error = "printer offline";
+    s.jobFinished(printed);
+    s.jobFinished(givenBack);
+    s.jobsChanged({block(3, 3, ztpsGetting)});
     EXPECT_EQ(s.printed(), 1u);
     EXPECT_EQ(s.failed(), 1u);
-    EXPECT_EQ(s.waiting(), 2u);
-    EXPECT_EQ(
-        s.takeFinished(),
-        (std::vector<std::string>{
-            "job 1 ORD for printer Lager on queue lager_a4: printed",
-            "job 2 ORD for printer Lager on queue lager_a4: given back to the server (printer offline)"}));
+    EXPECT_EQ(s.waiting(), 1u);
+    EXPECT_EQ(s.takeFinished(),
+              (std::vector<std::string>{
+                  "job 0000000001 (label) for printer \\\\PRTSRV01\\Lager on queue lager_a4: printed",
+                  "job 0000000002 (label) for printer \\\\PRTSRV01\\Lager: given back to the server (printer "
+                  "offline)"}));
     EXPECT_TRUE(s.takeFinished().empty());
-    const std::string text = s.text();
-    EXPECT_NE(text.find("last error: 15.12.2026 10:00:00 job 2 on Lager: printer offline"), std::string::npos)
-        << text;
+    EXPECT_NE(s.text().find("last error: 15.12.2026 10:00:00 job ORD on Lager: printer offline"),
+              std::string::npos)
+        << s.text();
 }
 
 TEST(AgentStatus, FileIsWrittenForStatusAndShowsServerText) {
