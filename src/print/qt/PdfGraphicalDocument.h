@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/HeapTrimPause.h"
 #include "print/GraphicalDocument.h"
 #include "print/qt/QPainterCanvas.h"
 
@@ -36,6 +37,7 @@ public:
     int pages() const { return pages_; }
 
 private:
+    HeapTrimPause heapPause_; // held while the document is written (its streams are deflated)
     std::filesystem::path file_;
     std::function<void(const std::filesystem::path&)> onEnd_;
     std::unique_ptr<QPdfWriter> writer_;
