@@ -17,9 +17,6 @@ constexpr std::array<unsigned char, 256> makeFold() {
 }
 constexpr std::array<unsigned char, 256> kFold = makeFold();
 
-// The rows searched between two releases of the text behind the scan (about 6 MB of a report).
-constexpr std::size_t kReleaseRows = 65536;
-
 } // namespace
 
 std::string FoundLines::lowerAZ(std::string_view text) {
@@ -50,14 +47,7 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
     int page = 1;
     int lineInPage = -1;
     const std::size_t rows = store.rowCount();
-    // What the scan read is let go behind it: afterwards only what the views show stays resident.
-    std::size_t released = 0;
-    std::size_t row = 0;
-    for (; row < rows; ++row) {
-        if (row - released >= kReleaseRows) {
-            store.releaseText(released, row);
-            released = row;
-        }
+    for (std::size_t row = 0; row < rows; ++row) {
         if (row > 0 && store.isPageBreak(row)) {
             ++page;
             lineInPage = -1;
@@ -89,7 +79,6 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
         }
         lines_.push_back(found);
     }
-    store.releaseText(released, row);
 }
 
 std::string FoundLines::countText() const {

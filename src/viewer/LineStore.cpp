@@ -22,19 +22,6 @@ std::string LineStore::displayText(std::size_t row) const {
     return convertCharset(text(row), "WIN");
 }
 
-void LineStore::releaseText(std::size_t firstRow, std::size_t endRow) const {
-    if (file_.empty()) return;
-    endRow = std::min(endRow, rows_.size());
-    while (firstRow < endRow && isPageBreak(firstRow))
-        ++firstRow;
-    while (endRow > firstRow && isPageBreak(endRow - 1))
-        --endRow;
-    if (firstRow >= endRow) return;
-    const std::uint64_t last = rows_[endRow - 1];
-    const std::uint64_t end = (last & kOffsetMask) + ((last & ~kBreakBit) >> kLengthShift);
-    file_.dropPages(static_cast<std::size_t>(rows_[firstRow] & kOffsetMask), static_cast<std::size_t>(end));
-}
-
 std::optional<std::size_t> LineStore::pageStart(int page) const {
     if (page < 1 || page > lastPage()) return std::nullopt;
     const std::uint32_t row = pageStart_[static_cast<std::size_t>(page - 1)];

@@ -62,10 +62,6 @@ public:
     // The rows of a page as the page view shows them: from its first row (one later when that is a
     // page-break row) up to the next page-break row, the next page's first row or the end.
     RowRange pageRows(int page) const;
-    // Lets the memory of the rows' text go after a scan over them (a find over the whole report):
-    // the mapped file's pages that only these rows use are given back and read again from the
-    // page cache when they are shown. Nothing changes for text held in memory.
-    void releaseText(std::size_t firstRow, std::size_t endRow) const;
     // The page a row belongs to (1 when the table is empty); a page-break row belongs to the page it
     // starts.
     int pageOfRow(std::size_t row) const;

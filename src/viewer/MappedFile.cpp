@@ -1,10 +1,8 @@
 #include "viewer/MappedFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 namespace rr::viewer {
@@ -29,18 +27,6 @@ void MappedFile::release() {
     if (data_ != nullptr && size_ > 0) ::munmap(const_cast<char*>(data_), size_);
     data_ = nullptr;
     size_ = 0;
-}
-
-void MappedFile::dropPages(std::size_t from, std::size_t to) const {
-    static const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    to = std::min(to, size_);
-    // The mapping starts on a page boundary: whole pages are those from the first boundary at or
-    // after `from` up to the last boundary at or before `to`.
-    const std::size_t first = (from + pageSize - 1) / pageSize * pageSize;
-    const std::size_t end = to / pageSize * pageSize;
-    if (data_ == nullptr || first >= end) return;
-    // Read-only and never written: the pages are the file's own, and nothing is lost.
-    ::madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
 }
 
 bool MappedFile::map(int fd, std::size_t size, MappedFile& out, std::string& reason) {

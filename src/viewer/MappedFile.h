@@ -27,11 +27,6 @@ public:
     std::string_view bytes() const { return {data_, size_}; }
     bool empty() const { return size_ == 0; }
 
-    // Gives the memory pages that lie wholly within bytes [from, to) back to the kernel: a scan
-    // over the whole file leaves behind only what is read again. The bytes stay the same; a later
-    // read brings the page back from the page cache.
-    void dropPages(std::size_t from, std::size_t to) const;
-
 private:
     void release();
     const char* data_ = nullptr;

@@ -2,17 +2,12 @@
 // page view's index and stepping through the occurrences.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FindTestStore.h"
 #include "find/FoundLines.h"
 #include "find/MarkedUpLines.h"
-#include "support/TempFolder.h"
-#include "viewer/ReportCache.h"
 
 using namespace rr;
 using namespace rr::find;
@@ -25,56 +20,7 @@ std::vector<std::uint32_t> positionsOf(const FoundLines& f, std::size_t record) 
     return {span.begin(), span.end()};
 }
 
-// The resident kilobytes of this process's mapping that holds the address (from /proc/self/smaps).
-long residentKbOfMapping(const void* address) {
-    std::ifstream smaps("/proc/self/smaps");
-    const auto a = reinterpret_cast<std::uintptr_t>(address);
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        std::uintptr_t lo = 0, hi = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> lo >> dash >> hi && dash == '-') {
-            inside = a >= lo && a < hi;
-        } else if (inside && line.rfind("Rss:", 0) == 0) {
-            return std::stol(line.substr(4));
-        }
-    }
-    return -1;
-}
-
 } // namespace
-
-TEST(FoundLinesTest, AFindOverACachedReportLeavesItsTextUnmapped) {
-    // About 12 MB of report read from the cache: the text is the mapped file.
-    rr::test::TempFolder folder;
-    {
-        std::ofstream out(folder.path() / "report1-unzip.txt", std::ios::binary);
-        out << "HEADER\n";
-        for (int i = 0; i < 150000; ++i) {
-            std::string line = (i % 60 == 0 ? "1" : " ") + std::string("Line ") + std::to_string(i);
-            line.resize(80, '.');
-            out << line << (i == 123456 ? " needle" : "") << "\n";
-        }
-    }
-    viewer::ReportCache cache(folder.path());
-    const viewer::CachedReport report = cache.load("report1-unzip.txt");
-    ASSERT_TRUE(report.error.empty()) << report.error;
-    const viewer::LineStore& store = report.store;
-    const char* text = store.text(0).data();
-    ASSERT_GE(residentKbOfMapping(text), 0) << "the text is not a mapped file";
-
-    FoundLines f;
-    f.search(store, nullptr, "NEEDLE", {});
-    ASSERT_EQ(f.findCount(), 1u);
-    EXPECT_EQ(store.text(f.line(0).row).substr(79), " needle");
-    // Before, every page of the file stayed resident (about 12 000 kB); now a few pages at the
-    // seams of the scan's steps, and the one just read again.
-    EXPECT_LT(residentKbOfMapping(text), 1024);
-    // The text reads the same.
-    EXPECT_EQ(store.text(1).substr(0, 7), "Line 1.");
-}
 
 TEST(FoundLinesTest, MatchingRules) {
     struct Case {
