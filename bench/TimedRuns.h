@@ -1,5 +1,6 @@
 // Timing for the benchmarks that compare with a program in the same run: a program started with
-// its output to a file, and the best of several runs (the machine may be shared).
+// its output to a file, and several runs of each figure reported as their median and spread (the
+// machine may be shared: the median is what a user meets, the spread says how noisy the run was).
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -54,11 +56,45 @@ inline double runProgram(const std::vector<std::string>& args, const std::string
     return ms;
 }
 
-inline double best(const std::function<double()>& run) {
-    double b = 1e300;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, run());
-    return b;
+// The times of several runs of one figure.
+struct Timing {
+    double median = 0;
+    double low = 0;  // the fastest run
+    double high = 0; // the slowest run
+    // "12.3 ms (11.9-14.0)": the median and, in brackets, the fastest and the slowest run.
+    std::string text() const {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.1f ms (%.1f-%.1f)", median, low, high);
+        return b;
+    }
+};
+
+// The median and spread of some times in ms (at least one).
+inline Timing timingOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {median, times.front(), times.back()};
+}
+
+// Runs `run` (which returns its time in ms) `runs` times.
+inline Timing timed(const std::function<double()>& run, int runs = kRuns) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(run());
+    return timingOf(std::move(times));
+}
+
+// Runs two figures by turns, `runs` times each, so that a slow spell of a shared machine falls on
+// both alike.
+inline std::pair<Timing, Timing> timedByTurns(const std::function<double()>& a,
+                                              const std::function<double()>& b, int runs = kRuns) {
+    std::vector<double> ta, tb;
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(a());
+        tb.push_back(b());
+    }
+    return {timingOf(std::move(ta)), timingOf(std::move(tb))};
 }
 
 } // namespace rr::bench

@@ -7,10 +7,13 @@
 //   rare word, "Match case"          next to   grep -c WORD file      goal <= 2x grep -ic
 //   rare word, any case              next to   grep -ic WORD file     goal <= 2x
 //   a word on 1 line in 13           next to   grep -ic WORD file     goal <= 2x
-//   a word on almost every line      next to   grep -ic WORD file     (the table stops at its limit)
+//   a word on almost every line      next to   grep -ic -m 99999 WORD file   goal <= 2x
+//     (the table of found lines stops at 99 999 lines; grep is given the same limit, so both read
+//     the report up to the same line)
 //   parsing a marked-up report of 100 000 lines (bold, colours, anchors and links): its time
 //
-// Times are the best of several runs (the machine may be shared).
+// Times are the median of several runs with the fastest and the slowest in brackets (the machine
+// may be shared); the ratio is that of the medians.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,10 +35,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using rr::bench::best;
 using rr::bench::Clock;
 using rr::bench::msSince;
 using rr::bench::runProgram;
+using rr::bench::timed;
 // grep in its fastest form.
 const std::vector<std::string> kGrepEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
 const std::string kText = "report0000000001-unzip.txt";
@@ -97,46 +100,59 @@ int main() {
         {"rare word, any case", rareAnyCase, false, {"grep", "-ic", rareAnyCase, file.string()}},
         // Found on 1 line in 13: the table holds them all and every line is searched.
         {"word on many lines", "strand marina", false, {"grep", "-ic", "strand marina", file.string()}},
-        // Found on nearly every line: the table fills at its limit and the search stops there.
-        {"word on almost every line", "nok", false, {"grep", "-ic", "nok", file.string()}},
+        // Found on nearly every line: the table fills at its limit and the search stops there;
+        // grep stops at the same number of lines.
+        {"word on almost every line",
+         "nok",
+         false,
+         {"grep", "-ic", "-m", std::to_string(rr::find::FoundLines::kMaxLines), "nok", file.string()}},
     };
     runProgram({"grep", "-c", "x", file.string()}, "/dev/null", kGrepEnv); // the file into the page cache
     std::printf("report: %zu rows, %.1f MB\n\n", store.rowCount(),
                 static_cast<double>(textBytes) / 1048576.0);
-    std::printf("%-30s %9s %8s   %-26s %9s %8s   %6s  %s\n", "find", "time", "lines", "baseline", "", "lines",
-                "ratio", "goal: <= 2x grep -ic");
+    std::printf("%-27s %-25s %7s   %-26s %-25s %7s   %5s  %s\n", "find", "median (fastest-slowest)", "lines",
+                "baseline", "median (fastest-slowest)", "lines", "ratio", "goal: <= 2x grep -ic");
     for (const Case& c : cases) {
         rr::find::FoundLines found;
-        const double findMs = best([&] {
+        const auto find = timed([&] {
             const auto t0 = Clock::now();
             found.search(store, nullptr, c.text, {c.matchCase, false});
             return msSince(t0);
         });
         const std::string counted = (folder / "grep-count").string();
-        const double grepMs = best([&] { return runProgram(c.grep, counted, kGrepEnv); });
+        const auto grep = timed([&] { return runProgram(c.grep, counted, kGrepEnv); });
         std::ifstream countFile(counted);
         std::string grepCount;
         std::getline(countFile, grepCount);
-        std::string grepName = c.grep[0] + " " + c.grep[1] + " \"" + c.grep[2] + "\"";
-        std::printf("%-30s %6.1f ms %8s   %-26s %6.1f ms %8s   %6.2f  %s\n", c.what, findMs,
-                    found.countText().c_str(), grepName.c_str(), grepMs, grepCount.c_str(), findMs / grepMs,
-                    c.grep[1] == "-ic" ? (findMs <= 2 * grepMs ? "met" : "MISSED") : "");
+        std::string grepName;
+        for (std::size_t i = 0; i + 1 < c.grep.size(); ++i)
+            grepName += (i == 0 ? "" : " ") + (i + 2 == c.grep.size() ? "\"" + c.grep[i] + "\"" : c.grep[i]);
+        // The same work: both counted the same lines.
+        const bool sameLimit = grepCount == std::to_string(found.findCount());
+        const char* verdict = c.grep[1] != "-ic"               ? ""
+                              : !sameLimit                     ? "not comparable"
+                              : find.median <= 2 * grep.median ? "met"
+                                                               : "MISSED";
+        std::printf("%-27s %-25s %7s   %-26s %-25s %7s   %5.2f  %s\n", c.what, find.text().c_str(),
+                    found.countText().c_str(), grepName.c_str(), grep.text().c_str(), grepCount.c_str(),
+                    find.median / grep.median, verdict);
     }
 
     const rr::viewer::LineStore marked = markedUpReport(100000);
     rr::find::MarkedUpLines markup;
     std::size_t links = 0;
-    const double fillMs = best([&] {
-        const auto t0 = Clock::now();
-        markup.fillHTMLinfo(marked, true);
-        return msSince(t0);
-    });
+    const double fillMs = timed([&] {
+                              const auto t0 = Clock::now();
+                              markup.fillHTMLinfo(marked, true);
+                              return msSince(t0);
+                          }).median;
     for (std::size_t r = 0; r < marked.rowCount(); ++r)
         if (const auto* tags = markup.rowTags(r))
             for (const auto& t : *tags)
                 links += t.isLink() && t.target >= 0 ? 1 : 0;
-    std::printf("\nfillHTMLinfo, 100 000 marked-up lines: %.1f ms (%.2f us a line), %zu links resolved\n",
-                fillMs, fillMs * 1000.0 / 100000.0, links);
+    std::printf(
+        "\nfillHTMLinfo, 100 000 marked-up lines: %.1f ms median (%.2f us a line), %zu links resolved\n",
+        fillMs, fillMs * 1000.0 / 100000.0, links);
 
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -1,10 +1,14 @@
 // Print output costs: graphical markup pages with barcodes drawn into PDF files through the file
 // printer backend (pages per second), and Code 128 encoding (symbols per second). Each runs next to
-// a baseline measured in the same run: the same text drawn straight with QPainter without markup
-// or barcodes, and symbols looked up by comparing table texts one by one.
+// a baseline measured in the same run: the same page elements (texts in their fonts and places,
+// the framed and filled box, both barcodes as bars) drawn straight with QPainter into the same
+// kind of PDF, without the markup; and symbols looked up by comparing table texts one by one.
 #include <benchmark/benchmark.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -72,31 +76,65 @@ void BM_MarkupPagesToFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkupPagesToFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_PagesBaselinePlainQPainter(benchmark::State& state) {
+// A Code 128 symbol's dark bars as filled rectangles, module by module from the left.
+void drawBars(QPainter& painter, const std::string& data, int x, int y, int moduleWidth, int height) {
+    rr::print::TztCode128 code;
+    code.setDataText(data);
+    const std::string modules = code.modulePattern();
+    for (std::size_t i = 0; i < modules.size();) {
+        std::size_t end = i;
+        while (end < modules.size() && modules[end] == modules[i])
+            ++end;
+        if (modules[i] == '1')
+            painter.fillRect(x + static_cast<int>(i) * moduleWidth, y,
+                             static_cast<int>(end - i) * moduleWidth, height, Qt::black);
+        i = end;
+    }
+}
+
+// The elements of markupPage drawn with QPainter: the same places (dots at 600 dpi), fonts, box
+// and barcodes.
+void BM_PagesBaselineQPainter(benchmark::State& state) {
     for (auto _ : state) {
         const auto file = benchFolder() / "baseline.pdf";
         QPdfWriter writer(QString::fromStdString(file.string()));
         writer.setResolution(600);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter(&writer);
-        painter.setFont(QFont("Arial", 10));
+        QFont title("Arial", 14);
+        title.setBold(true);
+        const QFont body("Arial", 10);
+        const int right = writer.width();
         for (int p = 1; p <= kPages; ++p) {
             if (p > 1) writer.newPage();
-            const std::string n = std::to_string(p);
-            painter.drawText(600, 600, QString::fromStdString("Delivery note " + n));
-            painter.drawText(600, 900, "Date: 15.12.2026");
-            painter.fillRect(600, 1100, 3900, 600, QColor(230, 236, 246));
-            painter.drawText(700, 1250, QString::fromStdString("Customer " + n));
-            painter.drawText(600, 2000, QString::fromStdString("Parcel PARCEL-" + n));
-            painter.drawText(3800, 3000, "Weight: 12,50 kg");
-            painter.drawText(600, 3500, QString::fromStdString("Order ORDER-4711-" + n));
-            painter.drawText(2000, 4500, "Thank you for your order");
+            const QString n = QString::number(p);
+            painter.setFont(title);
+            painter.drawText(1200, 1200, "Delivery note " + n);
+            painter.setFont(body);
+            painter.drawText(1200, 1800, "Date: 15.12.2026");
+            painter.setPen(QPen(QColor(0, 0, 128), 12));
+            painter.setBrush(QColor(230, 236, 246));
+            painter.drawRect(1200, 2200, 7800, 1200);
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawText(1400, 2500, "Customer " + n);
+            painter.drawText(1200, 4000, "Parcel");
+            drawBars(painter, "PARCEL-" + n.toStdString(), 3600, 4000, 2, 60);
+            const QFontMetrics fm(body, &writer);
+            const QString weight = "Weight: 12,50 kg";
+            painter.drawText(9000 - fm.horizontalAdvance(weight), 6000, weight);
+            painter.drawText(1200, 7000, "Order");
+            drawBars(painter, "ORDER-4711-" + n.toStdString(), 3600, 7000, 3, 60);
+            const QString thanks = "Thank you for your order";
+            painter.drawText((right - fm.horizontalAdvance(thanks)) / 2, 9000, thanks);
         }
         painter.end();
     }
     state.counters["pages/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kPages, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PagesBaselinePlainQPainter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PagesBaselineQPainter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 const std::string kData = "ORDER-4711-0815-ABCDEFG"; // 23 characters: 26 symbols with start, check, stop
 

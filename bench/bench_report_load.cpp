@@ -3,11 +3,15 @@
 //
 //   gzip file -> cache -> loaded store   next to   gzip -dc file > /dev/null     goal <= 1.3x
 //   cached text -> loaded store          next to   wc -l file                    goal <= 2x
-//   peak memory while loading            against   the text's size               goal <= 1.5x
+//   peak RSS after opening               against   the text's size               goal <= 1.5x
+//   peak RSS after a find over every page   against   the text's size            goal <= 1.5x
+//   RSS after that find                  against   the text's size               goal <= 1.5x
 //   page 20 000 shown in the page view                                           goal < 50 ms
 //
-// Times are the best of several runs (the machine may be shared). The peak memory is measured in
-// a process of its own that does nothing but the load.
+// Times are the median of several runs with the fastest and the slowest in brackets (the machine
+// may be shared). Memory is the process's whole resident set (VmHWM, VmRSS), the pages of the
+// mapped report text included, measured in a process of its own that only opens the report (from
+// the gzip file, as a transfer leaves it) and then finds a word that is on no page.
 #include <QApplication>
 #include <QPixmap>
 
@@ -26,6 +30,7 @@
 
 #include "ReportGenerator.h"
 #include "TimedRuns.h"
+#include "find/FoundLines.h"
 #include "ui/viewer/ReportGrid.h"
 #include "viewer/GzipInflater.h"
 #include "viewer/ReportCache.h"
@@ -33,11 +38,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using rr::bench::best;
 using rr::bench::Clock;
 using rr::bench::kRuns;
 using rr::bench::msSince;
 using rr::bench::runProgram;
+using rr::bench::timed;
 const std::string kText = "report0000000001-unzip.txt";
 const std::string kGz = "rptArchive0000000001.gz";
 
@@ -49,15 +54,20 @@ long statusKb(const char* field) {
     return 0;
 }
 
-// The child: loads the report once from the gzip file and prints the resident memory before and
-// the peak after.
+// The child: opens the report once from the gzip file, then finds a word on no page (every line
+// is read). Prints the resident set before, its peak after opening, its peak after the find and
+// what stays after the find (kB).
 int peakMemoryChild(const fs::path& folder) {
     const long before = statusKb("VmRSS:");
     rr::viewer::ReportCache cache(folder);
     const auto r = rr::viewer::GzipInflater::inflateFile(cache.files(), kGz, kText);
     const auto loaded = cache.load(kText);
     if (!r.ok || !loaded.error.empty()) return 1;
-    std::printf("%ld %ld %zu\n", before, statusKb("VmHWM:"), loaded.store.rowCount());
+    const long opened = statusKb("VmHWM:");
+    rr::find::FoundLines found;
+    found.search(loaded.store, nullptr, "not in this report", {});
+    if (found.findCount() != 0) return 1;
+    std::printf("%ld %ld %ld %ld\n", before, opened, statusKb("VmHWM:"), statusKb("VmRSS:"));
     return 0;
 }
 
@@ -82,7 +92,7 @@ int main(int argc, char** argv) {
     std::size_t rows = 0;
 
     // gzip file -> cache -> loaded store (the compressed file stays for the next run).
-    const double fromGz = best([&] {
+    const auto fromGz = timed([&] {
         fs::remove(folder / kText);
         const auto t0 = Clock::now();
         const auto r = rr::viewer::GzipInflater::inflateFile(cache.files(), kGz, kText);
@@ -95,31 +105,31 @@ int main(int argc, char** argv) {
         rows = loaded.store.rowCount();
         return ms;
     });
-    const double gzipDc = best([&] { return runProgram({"gzip", "-dc", (folder / kGz).string()}); });
+    const auto gzipDc = timed([&] { return runProgram({"gzip", "-dc", (folder / kGz).string()}); });
 
     // cached text -> loaded store.
-    const double fromCache = best([&] {
+    const auto fromCache = timed([&] {
         const auto t0 = Clock::now();
         const auto loaded = cache.load(kText);
         return msSince(t0);
     });
-    const double wcL = best([&] { return runProgram({"wc", "-l", (folder / kText).string()}); });
+    const auto wcL = timed([&] { return runProgram({"wc", "-l", (folder / kText).string()}); });
 
-    // Peak memory, in a process that only loads.
-    long before = 0, peak = 0;
-    std::size_t childRows = 0;
+    // Memory, in a process that only opens and finds.
+    long before = 0, opened = 0, afterFind = 0, residentAfterFind = 0;
     {
         const std::string cmd =
             "'" + fs::read_symlink("/proc/self/exe").string() + "' --peak-memory '" + folder.string() + "'";
         FILE* p = ::popen(cmd.c_str(), "r");
-        if (p == nullptr || std::fscanf(p, "%ld %ld %zu", &before, &peak, &childRows) != 3) {
+        if (p == nullptr ||
+            std::fscanf(p, "%ld %ld %ld %ld", &before, &opened, &afterFind, &residentAfterFind) != 4) {
             std::fprintf(stderr, "peak memory measurement failed\n");
             return 1;
         }
         ::pclose(p);
     }
-    const double peakMb = static_cast<double>(peak - before) / 1024.0;
     const double textMb = static_cast<double>(textBytes) / (1024.0 * 1024.0);
+    auto mb = [](long kb) { return static_cast<double>(kb) / 1024.0; };
 
     // Page 20 000 in the page view: its rows found and drawn.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -152,17 +162,27 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("%-36s %9s   %-28s %9s   %6s   %s\n", "", "viewer", "baseline", "", "ratio", "goal");
-    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6.2f   <= 1.3\n", "gzip file -> cache -> loaded store",
-                fromGz, "gzip -dc file > /dev/null", gzipDc, fromGz / gzipDc);
-    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6.2f   <= 2\n", "cached text -> loaded store", fromCache,
-                "wc -l file", wcL, fromCache / wcL);
-    std::printf("%-36s %7.1f MB   %-28s %7.1f MB   %6.2f   <= 1.5\n", "peak memory while loading", peakMb,
-                "text size", textMb, peakMb / textMb);
-    std::printf("%-36s %7.1f ms   %-28s %7.1f ms   %6s   < 50 ms\n", "page 20000 found and drawn (cold)",
-                shows.front(), "best of other pages", *std::min_element(shows.begin() + 1, shows.end()), "");
+    std::printf("%-38s %-26s   %-26s %-26s   %6s   %s\n", "", "viewer", "baseline", "", "ratio", "goal");
+    std::printf("%-38s %-26s   %-26s %-26s   %6.2f   <= 1.3\n", "gzip file -> cache -> loaded store",
+                fromGz.text().c_str(), "gzip -dc file > /dev/null", gzipDc.text().c_str(),
+                fromGz.median / gzipDc.median);
+    std::printf("%-38s %-26s   %-26s %-26s   %6.2f   <= 2\n", "cached text -> loaded store",
+                fromCache.text().c_str(), "wc -l file", wcL.text().c_str(), fromCache.median / wcL.median);
+    const struct {
+        const char* what;
+        long kb;
+    } memory[] = {{"peak RSS after opening", opened},
+                  {"peak RSS after a find over every page", afterFind},
+                  {"RSS after that find", residentAfterFind}};
+    for (const auto& m : memory)
+        std::printf("%-38s %7.1f MB %16s   %-26s %7.1f MB %16s   %6.2f   <= 1.5\n", m.what, mb(m.kb), "",
+                    "text size", textMb, "", mb(m.kb) / textMb);
+    std::printf("%-38s %7.1f MB (the process before opening the report)\n", "  of which the program",
+                mb(before));
+    std::printf("%-38s %7.1f ms %16s   %-26s %7.1f ms %16s   %6s   < 50 ms\n",
+                "page 20000 found and drawn (cold)", shows.front(), "", "fastest of other pages",
+                *std::min_element(shows.begin() + 1, shows.end()), "", "");
     std::printf("\nrows in the store: %zu (lines and page-break rows)\n", rows);
-    (void)childRows;
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

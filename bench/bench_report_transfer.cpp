@@ -1,12 +1,21 @@
 // End to end over loopback: the program with its windows (offscreen) logged in against the
-// simulator opens the 1 000 000-line report, which the simulator sends as a gzip file of about
-// 14 MB in "REPORTFILE" chunks of 63 971 bytes. Measured from the click:
+// simulator lists a folder whose report has 1 000 000 lines and opens it with a click on its name;
+// the simulator sends it as a gzip file of about 14 MB in "REPORTFILE" chunks of 63 971 bytes.
+// Measured from the click:
 //   the transfer (the last chunk handled by the client)        goal < 2 s
 //   the first page shown (decompressed, cached, read, drawn)
 //   the window's event-loop latency meanwhile (a 10 ms timer's lateness)   goal < 50 ms
+// The benchmark waits on the event loop (it sleeps there between events and checks), so that the
+// wait itself takes no processor time from the client.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +30,10 @@
 #include "ArchiveSim.h"
 #include "ReportGenerator.h"
 #include "ReportPayloads.h"
+#include "TimedRuns.h"
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
+#include "browse/ReportTable.h"
 #include "browse/TokenStore.h"
 #include "ui/ClientApp.h"
 #include "ui/TFormLogin.h"
@@ -45,14 +56,40 @@ private:
     std::string token_;
 };
 
+// Runs the event loop until the condition holds (checked every 2 ms by a timer of the loop: in
+// between the loop sleeps) or ms have passed.
 bool waitFor(const std::function<bool()>& condition, int ms = 60000) {
+    if (condition()) return true;
+    QEventLoop loop;
     QElapsedTimer t;
     t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    bool met = false;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        met = condition();
+        if (met || t.elapsed() > ms) loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return met;
+}
+
+// Runs the event loop for ms (what is pending is handled, the windows are laid out and drawn).
+void runEventsFor(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+// Clicks the middle of the item's rectangle in a view.
+void click(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+QModelIndex findItem(QAbstractItemView* view, const QString& text) {
+    const auto hits = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                           Qt::MatchContains | Qt::MatchRecursive);
+    return hits.isEmpty() ? QModelIndex() : hits.front();
 }
 
 struct Run {
@@ -76,16 +113,26 @@ int main() {
     const fs::path root = tmpl;
     std::printf("generating a report of %d lines ...\n", rr::bench::kReportLines);
     std::fflush(stdout);
-    const fs::path report = root / "data" / "ledger.txt";
+    // The report is the one report of folder BENCH (group "Reports") of company 001.
+    const fs::path report = root / "data" / "folders" / "001" / "BENCH" / "ledger.txt";
     fs::create_directories(report.parent_path());
     const auto textBytes = rr::bench::writeLargeReport(report);
 
     rr::sim::SimOptions options;
     options.recordFrames = false;
-    options.extraReports = {{"001", "Bench", report, "", "", {}}};
-    rr::sim::ArchiveSim sim(rr::sim::SimData::sample(), options);
+    rr::sim::SimData data = rr::sim::SimData::sample();
+    data.folder = root / "data";
+    std::vector<std::string> problems;
+    data.archive.load(data.folder, {"001"}, problems);
+    rr::sim::ArchiveSim sim(std::move(data), options);
     sim.start();
-    const std::string orderNr = sim.reportProtocol().reports().all().front().orderNr;
+    std::string orderNr;
+    for (const auto& r : sim.reportProtocol().reports().all())
+        if (r.file == report) orderNr = r.orderNr;
+    if (orderNr.empty()) {
+        std::fprintf(stderr, "the simulator does not serve the report\n");
+        return 1;
+    }
     const std::size_t gzBytes = sim.reportProtocol().reportFile(orderNr).size(); // compressed once, kept
     const std::size_t block = rr::sim::ReportPayloads::maxFileBlock();
     std::printf("report: %.1f MB of text, %.1f MB of gzip in %zu chunks of %zu bytes\n\n",
@@ -120,16 +167,26 @@ int main() {
     rr::viewer::Viewer& viewer = *core.feature<rr::viewer::Viewer>();
     auto* sgList = client.form().findChild<rr::ui::ReportGrid*>("sgList");
 
-    rr::browse::ReportRequest request;
-    request.page = "tsFolderView";
-    request.viewCode = "FV";
-    request.row = 1;
-    request.reportNr = orderNr;
-    request.orderNr = orderNr;
-    request.reportName = "Customer ledger 2024";
-    request.listedPageCount = rr::bench::kReportPages;
-    request.taskName = "BENCH";
-    request.company = "001";
+    // The folder view lists folder BENCH.
+    auto* tabs = client.form().findChild<QTabWidget*>("PageControl1");
+    QWidget* folderView = client.form().findChild<QWidget*>("tsFolderView");
+    tabs->setCurrentWidget(folderView);
+    auto* tree = client.form().findChild<QTreeView*>("tvReportFolders");
+    auto* grid = client.form().findChild<QTableView*>("sgReports");
+    if (!tree || !grid || !waitFor([&] { return findItem(tree, "Reports").isValid(); })) {
+        std::fprintf(stderr, "no folder tree\n");
+        return 1;
+    }
+    click(tree, findItem(tree, "Reports"));
+    if (!waitFor([&] { return findItem(tree, "BENCH").isValid(); })) {
+        std::fprintf(stderr, "no folder BENCH\n");
+        return 1;
+    }
+    click(tree, findItem(tree, "BENCH"));
+    if (!waitFor([&] { return grid->model() && grid->model()->rowCount() == 1 && grid->isEnabled(); })) {
+        std::fprintf(stderr, "the report is not listed\n");
+        return 1;
+    }
 
     // Baseline: the same probe while the window has nothing to do, as long as a transfer takes.
     double idleLatency = 0;
@@ -176,9 +233,11 @@ int main() {
             }
             lastTick = now;
         });
-        clock.start();
+        tabs->setCurrentWidget(folderView);
+        runEventsFor(50); // the list shown again
         probe.start();
-        viewer.openReport(request);
+        clock.start();
+        click(grid, grid->model()->index(0, rr::browse::ReportTable::ColName));
         const bool ok = waitFor([&] {
             if (!transferred && viewer.fileWorkBusy()) {
                 transferred = true; // the last chunk is in: the file work has begun
@@ -200,15 +259,19 @@ int main() {
             i + 1, run.transferMs, run.shownMs, run.maxLatencyDuringTransfer, run.maxLatencyUntilShown);
         std::fflush(stdout);
     }
-    const auto bestTransfer = std::min_element(
-        runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.transferMs < b.transferMs; });
+    std::vector<double> transfers, shown;
     double worstLatency = 0;
-    for (const auto& r : runs)
+    for (const auto& r : runs) {
+        transfers.push_back(r.transferMs);
+        shown.push_back(r.shownMs);
         worstLatency = std::max(worstLatency, r.maxLatencyDuringTransfer);
-    std::printf(
-        "\nbest transfer %.1f ms (goal < 2000 ms), first page shown %.1f ms; worst event-loop latency "
-        "during a transfer %.1f ms (goal < 50 ms)\n",
-        bestTransfer->transferMs, bestTransfer->shownMs, worstLatency);
+    }
+    std::printf("\nfrom the click, median of %d (fastest-slowest):\n", kRuns);
+    std::printf("  transfer            %-26s goal < 2000 ms\n",
+                rr::bench::timingOf(transfers).text().c_str());
+    std::printf("  first page shown    %s\n", rr::bench::timingOf(shown).text().c_str());
+    std::printf("  worst event-loop latency during a transfer %.1f ms (goal < 50 ms), idle %.1f ms\n",
+                worstLatency, idleLatency);
     std::error_code ec;
     sim.stop();
     fs::remove_all(root, ec);

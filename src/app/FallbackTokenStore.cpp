@@ -17,10 +17,19 @@ FallbackTokenStore::FallbackTokenStore(std::unique_ptr<SecretServiceTokenStore> 
 std::unique_ptr<FallbackTokenStore> FallbackTokenStore::create(const std::filesystem::path& tokenFile,
                                                                SettingsStore& settings, LogFn log) {
     auto keyring = std::make_unique<SecretServiceTokenStore>(std::chrono::milliseconds(2000), log);
-    if (!keyring->available()) keyring.reset();
     auto file = std::make_unique<SealedFileTokenStore>(tokenFile, SealedFileTokenStore::KeySource{}, log);
-    return std::make_unique<FallbackTokenStore>(std::move(keyring), std::move(file), settings,
-                                                std::move(log));
+    auto store =
+        std::make_unique<FallbackTokenStore>(std::move(keyring), std::move(file), settings, std::move(log));
+    store->probeKeyring_ = true;
+    return store;
+}
+
+SecretServiceTokenStore* FallbackTokenStore::keyring() {
+    if (probeKeyring_) {
+        probeKeyring_ = false;
+        if (keyring_ && !keyring_->available()) keyring_.reset();
+    }
+    return keyring_.get();
 }
 
 void FallbackTokenStore::log(std::string_view line) const {
@@ -31,8 +40,8 @@ void FallbackTokenStore::log(std::string_view line) const {
 }
 
 std::string FallbackTokenStore::stored(int instance) {
-    if (keyring_) {
-        std::string token = keyring_->readToken(instance);
+    if (auto* keyring = this->keyring()) {
+        std::string token = keyring->readToken(instance);
         if (!token.empty()) return token;
     }
     // The file also holds what was written while the keyring did not answer.
@@ -63,9 +72,9 @@ void FallbackTokenStore::migrate(int instance) {
 }
 
 void FallbackTokenStore::writeToken(std::string_view token, int instance) {
-    if (keyring_) {
-        keyring_->writeToken(token, instance);
-        if (!keyring_->failed()) {
+    if (auto* keyring = this->keyring()) {
+        keyring->writeToken(token, instance);
+        if (!keyring->failed()) {
             // A token the file kept while the keyring did not answer is stale now.
             file_->clear();
             return;
@@ -76,7 +85,7 @@ void FallbackTokenStore::writeToken(std::string_view token, int instance) {
 }
 
 void FallbackTokenStore::clear() {
-    if (keyring_) keyring_->clear();
+    if (auto* keyring = this->keyring()) keyring->clear();
     file_->clear();
 }
 

@@ -24,7 +24,8 @@ public:
     FallbackTokenStore(std::unique_ptr<SecretServiceTokenStore> keyring,
                        std::unique_ptr<SealedFileTokenStore> file, SettingsStore& settings, LogFn log = {});
 
-    // Probes the keyring (short timeout) and builds the store with the sealed file at tokenFile.
+    // Builds the store with the sealed file at tokenFile. The keyring is probed (short timeout)
+    // when a token is first read or written, not here: the program's start does not wait for it.
     static std::unique_ptr<FallbackTokenStore> create(const std::filesystem::path& tokenFile,
                                                       SettingsStore& settings, LogFn log = {});
 
@@ -32,9 +33,11 @@ public:
     void writeToken(std::string_view token, int instance) override;
     void clear() override;
 
-    bool usesKeyring() const { return keyring_ != nullptr; }
+    bool usesKeyring() { return keyring() != nullptr; }
 
 private:
+    // The keyring, probed on first use when create() built the store; null when none answers.
+    SecretServiceTokenStore* keyring();
     std::string stored(int instance);
     void migrate(int instance);
     void log(std::string_view line) const;
@@ -44,6 +47,7 @@ private:
     SettingsStore& settings_;
     LogFn log_;
     bool migrationDone_ = false;
+    bool probeKeyring_ = false;
 };
 
 } // namespace rr::app

@@ -66,7 +66,7 @@ Startup::Outcome Startup::run() {
 
     if (!options_.hiddenUserId.empty()) autologin_ = false;
 
-    settings_.writeSetting("RunningCount", instance_, std::to_string(std::max(1, env_.countInstances())));
+    settings_.writeSetting("RunningCount", instance_, std::to_string(instance_)); // counted just above
     settings_.writeSetting("StartTime", instance_, formatDateTime(local));
     settings_.writeSetting("StartTimeSec", instance_, std::to_string(dateTimeToUnix(local)));
 

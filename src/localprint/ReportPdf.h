@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/Color.h"
+#include "common/HeapTrimPause.h"
 
 namespace rr::localprint {
 
@@ -67,8 +68,9 @@ private:
     void flush();
     void check(const char* what);
 
-    void* doc_ = nullptr;  // HPDF_Doc
-    void* font_ = nullptr; // HPDF_Font
+    HeapTrimPause heapPause_; // held from before the document until after it is freed
+    void* doc_ = nullptr;     // HPDF_Doc
+    void* font_ = nullptr;    // HPDF_Font
     unsigned long error_ = 0;
     unsigned long errorDetail_ = 0;
     bool pageOpen_ = false;

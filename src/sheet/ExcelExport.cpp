@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Charset.h"
+#include "common/HeapTrimPause.h"
 #include "common/Text.h"
 #include "sheet/ColumnDefinitions.h"
 #include "sheet/Encoding.h"
@@ -53,6 +54,7 @@ bool ExcelExport::write(std::string_view sheetName, const std::filesystem::path&
                         const std::filesystem::path& definitionFile,
                         const std::filesystem::path& workbookFile, const ExportLook& look,
                         const std::filesystem::path& tempFolder) {
+    const HeapTrimPause heapPause; // the workbook is zipped with deflate
     rowsWritten = 0;
     titleLineSkipped = false;
     problem.clear();

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "common/HeapTrimPause.h"
 #include "sheet/Encoding.h"
 #include "sheet/ExcelExport.h"
 
@@ -96,6 +97,7 @@ constexpr std::string_view kManifest =
 bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
                            const std::filesystem::path& file, std::string& problem,
                            const std::filesystem::path& tempFolder) {
+    const HeapTrimPause heapPause; // the workbook is zipped with deflate
     std::string tmp = tempFolder.string();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -201,6 +203,7 @@ std::string TableFiles::odsContent(const SheetTable& table, std::string_view she
 
 bool TableFiles::writeOds(const SheetTable& table, std::string_view sheetName,
                           const std::filesystem::path& file, std::string& problem) {
+    const HeapTrimPause heapPause; // the document is zipped with deflate
     const std::string content = odsContent(table, sheetName);
     int err = 0;
     zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/HeapTrimPause.h"
 #include "print/GraphicalDocument.h"
 #include "print/qt/QPainterCanvas.h"
 
@@ -39,6 +40,7 @@ public:
     std::string destination() const override { return destination_; }
 
 private:
+    HeapTrimPause heapPause_; // held while the document is written (its streams are deflated)
     std::filesystem::path file_;
     std::function<void(const std::filesystem::path&)> onEnd_;
     std::unique_ptr<QPdfWriter> writer_;

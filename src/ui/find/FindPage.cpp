@@ -14,7 +14,7 @@
 
 namespace rr::ui {
 
-FindPage::FindPage(QWidget& form, find::Finder& finder) : QObject(&form), finder_(finder) {
+FindPage::FindPage(QWidget& form, find::Finder& finder) : QObject(&form), form_(form), finder_(finder) {
     pageControl_ = form.findChild<QTabWidget*>("PageControl1");
     sgList_ = form.findChild<ReportGrid*>("sgList");
     sgPage_ = form.findChild<ReportGrid*>("sgPage");
@@ -26,11 +26,6 @@ FindPage::FindPage(QWidget& form, find::Finder& finder) : QObject(&form), finder
             if (sheet->objectName() == "tsPageViewer") tsPageViewer_ = sheet;
         }
     }
-    formSearch_ = new TFormSearch(&form);
-    connect(formSearch_, &TFormSearch::searchRequested, this,
-            [this](const QString& text, bool matchCase, bool wholeWords) {
-                finder_.btnSearchClick(text.toStdString(), matchCase, wholeWords);
-            });
     installHooks();
     addButtons(form);
 
@@ -134,10 +129,23 @@ void FindPage::installHooks() {
     }
 }
 
+TFormSearch* FindPage::formSearch() {
+    // Made when first opened: the start does not wait for a window it may never show.
+    if (!formSearch_) {
+        formSearch_ = new TFormSearch(&form_);
+        connect(formSearch_, &TFormSearch::searchRequested, this,
+                [this](const QString& text, bool matchCase, bool wholeWords) {
+                    finder_.btnSearchClick(text.toStdString(), matchCase, wholeWords);
+                });
+    }
+    return formSearch_;
+}
+
 void FindPage::sbFindClick() {
-    formSearch_->edit1()->selectAll();
-    formSearch_->edit1()->setFocus();
-    formSearch_->open(); // modal, without a nested event loop
+    TFormSearch* form = formSearch();
+    form->edit1()->selectAll();
+    form->edit1()->setFocus();
+    form->open(); // modal, without a nested event loop
 }
 
 void FindPage::setStepButtonsEnabled(bool enabled) {

@@ -29,7 +29,8 @@ public:
     FindPage(QWidget& form, find::Finder& finder);
     ~FindPage() override;
 
-    TFormSearch* formSearch() const { return formSearch_; }
+    // The find window, made when first asked for.
+    TFormSearch* formSearch();
     // sbFindClick: the find window, modal over the main window.
     void sbFindClick();
 
@@ -46,6 +47,7 @@ private:
     void installHooks();
     void addButtons(QWidget& form);
 
+    QWidget& form_;
     find::Finder& finder_;
     QPointer<QTabWidget> pageControl_;
     QPointer<ReportGrid> sgList_;

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -18,32 +19,48 @@ void LocalPrintWindows::install(QWidget& mainWindow, localprint::LocalPrinting& 
     printing.setOpenFile([](const std::filesystem::path& file) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     });
-    // Both windows live as long as the main window; every opening prepares them afresh.
-    auto* pdfForm = new TFormCreatePDF(&mainWindow);
-    auto* printForm = new TFormPrintLocal(&mainWindow);
-    printForm->setSharedPrinter(shared);
-    printForm->saveLastPrinter = [&printing](const std::string& name) { printing.sendLastPrinter(name); };
-    // Pages of a report read online that are not loaded yet come from the server before a run.
-    for (PageFetch* f : {printForm->pageFetch.get(), pdfForm->pageFetch.get()}) {
-        f->fetch = [&printing](int page, std::function<void(int)> progress, std::function<void(bool)> done) {
+    // Both windows are made when first opened and then live as long as the main window; every
+    // opening prepares them afresh. Pages of a report read online that are not loaded yet come from
+    // the server before a run.
+    auto fetchPages = [&printing](PageFetch& f) {
+        f.fetch = [&printing](int page, std::function<void(int)> progress, std::function<void(bool)> done) {
             return printing.fetchPagesUpTo(page, std::move(progress), std::move(done));
         };
-        f->cancelFetch = [&printing] { printing.cancelFetch(); };
-    }
+        f.cancelFetch = [&printing] { printing.cancelFetch(); };
+    };
+    auto printForm = [&mainWindow, &printing, shared, fetchPages,
+                      form = QPointer<TFormPrintLocal>()]() mutable {
+        if (!form) {
+            form = new TFormPrintLocal(&mainWindow);
+            form->setSharedPrinter(shared);
+            form->saveLastPrinter = [&printing](const std::string& name) { printing.sendLastPrinter(name); };
+            fetchPages(*form->pageFetch);
+        }
+        return form.data();
+    };
+    auto pdfForm = [&mainWindow, fetchPages, form = QPointer<TFormCreatePDF>()]() mutable {
+        if (!form) {
+            form = new TFormCreatePDF(&mainWindow);
+            fetchPages(*form->pageFetch);
+        }
+        return form.data();
+    };
 
     if (auto* btnPrtLocal = mainWindow.findChild<QPushButton*>("btnPrtLocal")) {
         btnPrtLocal->setEnabled(true);
-        QObject::connect(btnPrtLocal, &QPushButton::clicked, printForm, [printForm, &printing] {
-            printForm->setLastPrinter(QString::fromStdString(printing.lastLocalPrinter()));
-            printForm->prepare(printing.viewedReport());
-            printForm->exec();
+        QObject::connect(btnPrtLocal, &QPushButton::clicked, btnPrtLocal, [printForm, &printing]() mutable {
+            TFormPrintLocal* form = printForm();
+            form->setLastPrinter(QString::fromStdString(printing.lastLocalPrinter()));
+            form->prepare(printing.viewedReport());
+            form->exec();
         });
     }
     if (auto* btnPrtPdf = mainWindow.findChild<QPushButton*>("btnPrintPDF")) {
         btnPrtPdf->setEnabled(true);
-        QObject::connect(btnPrtPdf, &QPushButton::clicked, pdfForm, [pdfForm, &printing] {
-            pdfForm->prepare(printing.viewedReport(), QDir::homePath());
-            pdfForm->exec();
+        QObject::connect(btnPrtPdf, &QPushButton::clicked, btnPrtPdf, [pdfForm, &printing]() mutable {
+            TFormCreatePDF* form = pdfForm();
+            form->prepare(printing.viewedReport(), QDir::homePath());
+            form->exec();
         });
     }
 }
