@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include "core/ClientView.h"
 
 class QLabel;
+class QMessageBox;
 class QStatusBar;
 class QTabWidget;
 
@@ -57,8 +59,11 @@ public:
     void setTrafficLamp(Color color) override;
     void setVersionPanel(std::string_view text) override;
     void statusLine(std::string_view line) override;
+    // One notice window at most: a notice while it is open adds its text to it (once, the newest
+    // kNoticeLines texts kept) instead of opening another window.
     void notice(std::string_view text) override;
     void closeForms() override;
+    static constexpr int kNoticeLines = 10;
 
 signals:
     void connectRequested();                     // the button "connect"
@@ -87,6 +92,7 @@ private:
     StatusLamp* lampTraffic_ = nullptr;
     QLabel* messagePanel_ = nullptr;
     QLabel* versionPanel_ = nullptr;
+    QPointer<QMessageBox> noticeBox_;
 };
 
 } // namespace rr::ui
