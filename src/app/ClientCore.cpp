@@ -99,8 +99,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         timers_, clock_, link_, *queue_, *dispatcher_, liveness_, values_, *settings_, sink_,
         std::move(factory), static_cast<net::SupervisorHost&>(*this), supervisorConfig(serverList_));
     registry_ = std::make_unique<core::CoreRegistry>(*dispatcher_, timers_);
-    context_ = std::unique_ptr<core::FeatureContext>(
-        new core::FeatureContext{*this, clock_, *settings_, folders_, values_, *this, *queue_, instance_});
+    context_ = std::unique_ptr<core::FeatureContext>(new core::FeatureContext{
+        *this, clock_, *settings_, folders_, values_, *this, *queue_, instance_, &link_});
 
     // The handlers every client runs, before the features.
     coreHandlers_.add(

@@ -6,6 +6,7 @@
 #include "common/SettingsStore.h"
 #include "core/Folders.h"
 #include "core/Host.h"
+#include "net/ConnectionLink.h"
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
 #include "net/ServerValues.h"
@@ -21,6 +22,9 @@ struct FeatureContext {
     Host& host;                         // connection state, announcements, end and restart, logs
     net::TProcessMessagesThread& queue; // the print worker takes its frames from here
     int instance = 1;                   // the running instance (1..5)
+    // The thread list of supervision: a feature that runs a thread of its own enters it here while
+    // the thread runs (none: not listed).
+    net::ConnectionLink* threadList = nullptr;
 };
 
 } // namespace rr::core

@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "core/Registry.h"
 #include "localprint/CachedReportPdf.h"
+#include "net/CommandText.h"
 
 namespace rr::localprint {
 
@@ -117,9 +118,19 @@ void LocalPrinting::finishPdfFromFile() {
 }
 
 std::string LocalPrinting::lastPrinterSave(std::string_view userId, std::string_view printerName) {
+    // The user id travels in the server character set and is padded by bytes, as in every other
+    // request: padding the UTF-8 form would shift the fields behind a user id with a Nordic letter.
     const std::string name = toWindows1252(printerName);
-    return "PROFILE   SETSYS    RIRORIDI  " + padText(userId, 16) + "0001" + padText("LASTLOCPRINTER", 16) +
-           "S" + zeroPad(static_cast<std::int64_t>(name.size()), 3) + name;
+    return net::CommandBuilder("PROFILE")
+        .sub("SETSYS")
+        .sub("RIRORIDI")
+        .bytes(toWindows1252(userId), 16)
+        .number(1, 4)
+        .bytes("LASTLOCPRINTER", 16)
+        .raw("S")
+        .number(static_cast<std::int64_t>(name.size()), 3)
+        .raw(name)
+        .str();
 }
 
 void LocalPrinting::sendLastPrinter(std::string_view printerName) {

@@ -56,7 +56,7 @@ public:
     const std::filesystem::path& lastPdfFromFile() const { return lastFile_; }
 
     // The profile save of the printer chosen last: "PROFILE   SETSYS    RIRORIDI  " + the user id
-    // (16) + one record "LASTLOCPRINTER  " + type "S" + the length (3) + the name.
+    // (Windows-1252, 16 bytes) + one record "LASTLOCPRINTER  " + type "S" + the length (3) + the name.
     static std::string lastPrinterSave(std::string_view userId, std::string_view printerName);
     void sendLastPrinter(std::string_view printerName);
     // What the profile brought back for "LASTLOCPRINTER" and what the last run chose.

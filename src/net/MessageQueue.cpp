@@ -64,20 +64,52 @@ std::int64_t TProcessMessagesThread::framesLost() const {
     return lostTotal_;
 }
 
+std::int64_t TProcessMessagesThread::lossNotices() const {
+    std::lock_guard l(mutex_);
+    return notices_;
+}
+
+std::int64_t TProcessMessagesThread::lossNoticesHeld() const {
+    std::lock_guard l(mutex_);
+    return noticesHeld_;
+}
+
+std::string TProcessMessagesThread::lossLineDue(TimePoint now, bool force) {
+    if (runsUnlogged_ == 0) return {};
+    if (!force && lossLogged_ && now - lastLossLine_ < kLossReportInterval) return {};
+    std::string line = "message table full: " + std::to_string(lostUnlogged_) + " frame(s) lost";
+    if (runsUnlogged_ > 1) line += " in " + std::to_string(runsUnlogged_) + " runs";
+    line += " until a record was free again";
+    if (heldUnlogged_ > 0)
+        line += "; " + std::to_string(heldUnlogged_) + " notice(s) not shown (one a minute at most)";
+    lossLogged_ = true;
+    lastLossLine_ = now;
+    runsUnlogged_ = lostUnlogged_ = heldUnlogged_ = 0;
+    return line;
+}
+
 void TProcessMessagesThread::stop() {
-    std::int64_t lostTotal = 0, lostInRow = 0;
+    std::int64_t lostTotal = 0, lostInRow = 0, notices = 0, held = 0;
+    std::string pending;
     {
         std::lock_guard l(mutex_);
         if (!lossReported_) { // stop() runs at the end and again in the destructor: reported once
+            pending = lossLineDue(clock_.now(), true);
             lostTotal = lostTotal_;
             lostInRow = lostInRow_;
+            notices = notices_;
+            held = noticesHeld_;
             lossReported_ = true;
         }
     }
+    if (!pending.empty() && log_) log_(pending);
     if (lostTotal > 0 && log_)
         log_("message table full: " + std::to_string(lostTotal) + " frame(s) lost in all" +
              (lostInRow > 0 ? ", the last " + std::to_string(lostInRow) + " while the table is still full"
-                            : std::string()));
+                            : std::string()) +
+             (held > 0 ? "; " + std::to_string(notices) + " notice(s) shown, " + std::to_string(held) +
+                             " not shown (one a minute at most)"
+                       : std::string()));
     {
         std::lock_guard l(sleepMutex_);
         running_.store(false);
@@ -149,17 +181,33 @@ int TProcessMessagesThread::addMessage(const char* bytes, std::size_t length, in
 
     int nr = 0;
     bool postNow = false;
-    std::int64_t lostBefore = 0; // frames lost in a row before this one was stored
-    std::int64_t lostInRow = 0;
+    bool postNotice = false;
+    std::string lossLine;
     {
         std::lock_guard l(mutex_);
         ++sequence_;
         nr = lowestFreeRecord();
         if (nr == 0) {
             ++lostTotal_;
-            lostInRow = ++lostInRow_;
-        } else {
-            lostBefore = std::exchange(lostInRow_, 0);
+            if (++lostInRow_ == 1) {
+                // A new run of losses: one notice, unless one went out less than a minute ago
+                // (frames that arrive just faster than they are taken end a run at every freed
+                // record).
+                const TimePoint now = clock_.now();
+                if (!noticePosted_ || now - lastNotice_ >= kLossReportInterval) {
+                    noticePosted_ = true;
+                    lastNotice_ = now;
+                    ++notices_;
+                    postNotice = true;
+                } else {
+                    ++noticesHeld_;
+                    ++heldUnlogged_;
+                }
+            }
+        } else if (lostInRow_ > 0) {
+            ++runsUnlogged_;
+            lostUnlogged_ += std::exchange(lostInRow_, 0);
+            lossLine = lossLineDue(clock_.now(), false);
         }
         if (nr != 0) {
             auto& r = records_[static_cast<std::size_t>(nr)];
@@ -191,12 +239,10 @@ int TProcessMessagesThread::addMessage(const char* bytes, std::size_t length, in
         RR_TRACE(kTraceFile, "no more free message records: frame lost");
         // The connection thread must not wait for the user: the notice is posted, not shown here.
         // A burst that keeps the table full shows it once, not once per frame.
-        if (lostInRow == 1) sink_.post(Event{EvNotice, 0, 0, "no more free message records "});
+        if (postNotice) sink_.post(Event{EvNotice, 0, 0, "no more free message records "});
         return 0;
     }
-    if (lostBefore > 0 && log_)
-        log_("message table full: " + std::to_string(lostBefore) +
-             " frame(s) lost until a record was free again");
+    if (!lossLine.empty() && log_) log_(lossLine);
     if (postNow) sink_.post(Event{EvProcessMessage, nr, static_cast<std::int64_t>(length), {}});
     return nr;
 }
@@ -314,10 +360,14 @@ void TProcessMessagesThread::dispatchPass() {
         }
         if (nr != 0) sink_.post(Event{EvProcessMessage, nr, static_cast<std::int64_t>(length), {}});
     }
+    std::string lossLine;
     {
         std::lock_guard l(mutex_);
         freeDoneRecords();
+        // Runs of losses held back from the log are written once their minute is over.
+        if (runsUnlogged_ > 0) lossLine = lossLineDue(clock_.now(), false);
     }
+    if (!lossLine.empty() && log_) log_(lossLine);
     setPollInterval(picked ? kPollBusyMs : kPollIdleMs);
 }
 

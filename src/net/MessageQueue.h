@@ -53,6 +53,8 @@ public:
     // The pause between passes while work remains, once the main thread has done the frames of the
     // last pass: long enough for the window to handle its own events in between.
     static constexpr int kBusyPauseMs = 1;
+    // Least time between two notices, and between two log lines, about lost frames.
+    static constexpr std::chrono::seconds kLossReportInterval{60};
 
     // startThread false: no thread is started; tests and benchmarks call dispatchPass() themselves.
     // link, when given, receives the thread's entry in the thread list.
@@ -65,12 +67,18 @@ public:
     // Stores a copy of the frame. Returns the record number, or 0 when the frame was dropped
     // (no longer accepting, or the table is full).
     // While the table stays full, the notice "no more free message records " is posted once, for
-    // the first frame lost; the frames lost in a row are logged when a record is free again.
+    // the first frame lost; under sustained overload (runs of losses one after the other) at most
+    // one notice a minute. The frames lost in a row are logged when a record is free again, at
+    // most one line a minute: a later line counts the runs, frames and notices held back since.
     int addMessage(const char* bytes, std::size_t length, int code, std::string_view commandWord);
     // Receives the lines about lost frames (the exception log). Set before frames arrive.
     void setLogLine(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     // Frames lost to a full table since the start.
     std::int64_t framesLost() const;
+    // Notices about lost frames posted, and held back because one was posted less than a minute
+    // before.
+    std::int64_t lossNotices() const;
+    std::int64_t lossNoticesHeld() const;
     void setPollInterval(int ms) { pollInterval_.store(ms, std::memory_order_relaxed); }
     int pollInterval() const { return pollInterval_.load(std::memory_order_relaxed); }
 
@@ -121,6 +129,9 @@ private:
     static void chainRemove(Chain& chain, std::vector<Links>& links, int nr);
     int lowestFreeRecord() const;
     void setFree(int nr, bool isFree);
+    // Under mutex_: the log line about the runs of losses since the last line, when one is due (a
+    // minute after the last; force: now); empty when none is.
+    std::string lossLineDue(TimePoint now, bool force);
 
     EventSink& sink_;
     ConnectionLink* link_;
@@ -150,6 +161,17 @@ private:
     std::int64_t lostTotal_ = 0;
     std::int64_t lostInRow_ = 0;
     bool lossReported_ = false;
+    // Notices: when the last was posted, how many were posted and held back.
+    bool noticePosted_ = false;
+    TimePoint lastNotice_{};
+    std::int64_t notices_ = 0;
+    std::int64_t noticesHeld_ = 0;
+    // Runs of losses that ended since the last log line: their runs, frames and held notices.
+    bool lossLogged_ = false;
+    TimePoint lastLossLine_{};
+    std::int64_t runsUnlogged_ = 0;
+    std::int64_t lostUnlogged_ = 0;
+    std::int64_t heldUnlogged_ = 0;
     std::function<void(const std::string&)> log_;
 
     std::atomic<TimePoint::rep> liveSign_{0};

@@ -89,7 +89,8 @@ void PrintClient::onStart() {
                               restartWanted_ = true;
                           },
                           &activeWorker_,
-                          getUserName()};
+                          getUserName(),
+                          ctx_.threadList};
     // Only the worker created last reads and prints, and a distributor never prints: so only the
     // single-printer worker is created.
     worker_ = std::make_unique<TPrintPCLThread>(std::move(wc), "singlePrinter", "(singlePrinter)");

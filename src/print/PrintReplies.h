@@ -16,6 +16,9 @@ std::string getImageRequest(std::string_view clientId, std::string_view imageNam
                             std::string_view imageType);
 // "PRTPCLOK  " + "2" + order text.
 std::string printedReport(std::string_view orderText);
+// The error text of the failure report for a file job ("PRINTFILE "): this client has no output
+// for file jobs.
+inline constexpr std::string_view kFileJobsNotPrinted = "(FIL) this client does not print file jobs";
 // "PRINTERR  " + order text + error text padded with blanks to 200.
 std::string printErrorReport(std::string_view orderText, std::string_view errorText);
 // "PRINT     " + order number zero-filled to 10: the job goes back to the server.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 
 #include "common/Charset.h"
 #include "common/DateTime.h"
@@ -65,8 +66,11 @@ std::string TPrintPCLThread::threadIdText() const {
     return std::to_string(static_cast<long>(::gettid()));
 }
 
+// The lines quote the server's texts (order texts, printer names, error messages): control
+// characters are written visibly, as in every other log, so that none can forge a line or steer a
+// terminal that shows the log.
 void TPrintPCLThread::threadLog(const std::string& line) {
-    if (!ctx_.threadErrorLog.empty()) appendLogLine(ctx_.threadErrorLog, line);
+    if (!ctx_.threadErrorLog.empty()) appendLogLine(ctx_.threadErrorLog, escapeControls(line));
 }
 
 void TPrintPCLThread::registerActive() {
@@ -76,7 +80,17 @@ void TPrintPCLThread::registerActive() {
 
 void TPrintPCLThread::start() {
     registerActive();
-    thread_ = std::thread([this] { run(); });
+    std::promise<void> listed;
+    std::future<void> entered = listed.get_future();
+    thread_ = std::thread([this, listed = std::move(listed)]() mutable {
+        const std::string id = padText(threadIdText(), 8);
+        if (ctx_.threadList) ctx_.threadList->addThread(id + " thread print " + displayName_);
+        listed.set_value();
+        run();
+        // The list holds running threads: the entry goes when the loop has ended.
+        if (ctx_.threadList) ctx_.threadList->removeThread(id);
+    });
+    entered.wait();
 }
 
 void TPrintPCLThread::stop() {
@@ -142,7 +156,7 @@ void TPrintPCLThread::printOne() {
     b.state = ztpsPrinting;
     notifyChanged();
     const int outcome = DoPrint(slot);
-    if (outcome != kPrinted) {
+    if (outcome != kPrinted && outcome != kRefused) { // else the block is free already
         b.state = ztpsReadyForPrint;
         if (outcome == kError) {
             b.state = ztpsError;
@@ -167,12 +181,7 @@ int TPrintPCLThread::DoPrint(int slot) {
     int outcome = kError;
     try {
         if (b.isFile) {
-            // A file job has no output here: it is finished as printed so that the server does not
-            // send it again, and the exception log says that nothing was printed.
-            if (ctx_.exceptLog)
-                ctx_.exceptLog("print file job " + working_.orderText + " for " + working_.printerName +
-                               ": received, no output is made");
-            outcome = printed(slot);
+            outcome = refuseFileJob(slot);
         } else if (b.jobType == "ETK") {
             outcome = PrintLabel(slot);
         } else if (b.isLinePrinter) {
@@ -283,14 +292,32 @@ void TPrintPCLThread::failReports(std::string_view code, std::string_view logPre
 }
 
 bool TPrintPCLThread::holdPrinter() {
-    while (!ctx_.sharedPrinter.tryBegin())
-        sleepMs(100);
+    // Bounded: a stop ends the wait at once, and a printer held longer than the limit leaves the
+    // job ready for the next pass (reading and supervising go on meanwhile). A busy printer is not
+    // a failed attempt.
+    constexpr int kPollMs = 100;
+    for (int polls = 0; !ctx_.sharedPrinter.tryBegin(); ++polls) {
+        if (!running_.load() || polls >= kPrinterWaitSeconds * 1000 / kPollMs) return false;
+        sleepMs(kPollMs);
+    }
     return true;
 }
 
 bool TPrintPCLThread::releasePrinter() {
     ctx_.sharedPrinter.end();
     return false;
+}
+
+int TPrintPCLThread::refuseFileJob(int slot) {
+    RR_TRACE(kSource, "refuseFileJob");
+    // Nothing is output for a file job: the server hears that it failed for good (never that it
+    // was printed), and the block is free again.
+    queueLine(printErrorReport(working_.orderText, kFileJobsNotPrinted));
+    if (ctx_.exceptLog)
+        ctx_.exceptLog("print file job " + working_.orderText + " for " + working_.printerName + ": " +
+                       std::string(kFileJobsNotPrinted));
+    jobs_.blocks().freeBlock(slot);
+    return kRefused;
 }
 
 int TPrintPCLThread::printed(int slot) {
@@ -309,6 +336,7 @@ int TPrintPCLThread::PrintLabel(int slot) {
         commonStart(slot);
         // The user's local printing goes first.
         holding = holdPrinter();
+        if (!holding) return kReady;
         doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
         std::string data;
         for (const auto& chunk : b.lines)
@@ -350,6 +378,7 @@ int TPrintPCLThread::PrintLineprinter(int slot) {
     try {
         commonStart(slot);
         holding = holdPrinter();
+        if (!holding) return kReady;
         doc = ctx_.backend.beginRaw(currentPrinter_, "doZadov - " + working_.orderText);
     } catch (const std::exception& e) {
         fail(false, e.what());
@@ -395,6 +424,7 @@ int TPrintPCLThread::PrintGraphical(int slot) {
         commonStart(slot);
         // The user's local printing draws on the same printer: pages wait until it has finished.
         holding = holdPrinter();
+        if (!holding) return kReady;
         try {
             doc = ctx_.backend.beginPages(currentPrinter_, "doZadov - " + working_.orderText,
                                           working_.orientation != "P");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "net/ConnectionLink.h"
 #include "net/MessageQueue.h"
 #include "net/Sender.h"
 #include "print/ControlBlockView.h"
@@ -50,12 +51,17 @@ struct PrintWorkerContext {
     std::function<void(const std::string& reason)> restart;            // an escaped exception
     std::atomic<std::uint64_t>* activeWorker = nullptr;                // the id of the worker that may read
     std::string userName; // the machine's user, for the error reports
+    // The thread list: the worker's thread is entered while it runs (none: not listed).
+    net::ConnectionLink* threadList = nullptr;
 };
 
 class TPrintPCLThread {
 public:
-    enum Outcome { kReady = 5, kPrinted = 6, kError = 7 };
+    // kRefused: the job failed for good without an attempt (a file job); reported and freed.
+    enum Outcome { kReady = 5, kPrinted = 6, kError = 7, kRefused = 8 };
     static constexpr int kFramesPerRead = 101;
+    // Longest wait for the shared printer within one attempt.
+    static constexpr int kPrinterWaitSeconds = 10;
 
     // role "distribut" or "singlePrinter"; display name "(distributor)" or "(singlePrinter)".
     TPrintPCLThread(PrintWorkerContext context, std::string role, std::string displayName);
@@ -63,9 +69,11 @@ public:
     TPrintPCLThread(const TPrintPCLThread&) = delete;
     TPrintPCLThread& operator=(const TPrintPCLThread&) = delete;
 
-    // Registers as the active worker and starts the thread.
+    // Registers as the active worker and starts the thread; when it returns, the thread is in the
+    // thread list: its id padded to 8 + " thread print " + the display name.
     void start();
-    // Ends the loop after its current pass and joins the thread.
+    // Ends the loop after its current pass (a wait for the shared printer ends at once) and joins
+    // the thread, which has left the thread list then.
     void stop();
     bool running() const { return running_.load(); }
 
@@ -75,12 +83,15 @@ public:
     bool runOnce();
 
     int DoPrint(int slot);
-    // The shared printer: waited for while the user's local printing holds it (returns true, held),
+    // The shared printer: waited for while the user's local printing holds it (returns true, held;
+    // false when the worker stops or the wait passed kPrinterWaitSeconds: the job stays ready),
     // and given back (returns false, no longer held).
     bool holdPrinter();
     bool releasePrinter();
     // A job done: finished in its control block and stamped with the time it was printed.
     int printed(int slot);
+    // A file job: reported to the server as failed ("PRINTERR  "), since nothing is printed here.
+    int refuseFileJob(int slot);
     int PrintLabel(int slot);
     int PrintLineprinter(int slot);
     int PrintGraphical(int slot);

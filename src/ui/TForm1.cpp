@@ -233,9 +233,22 @@ void TForm1::statusLine(std::string_view line) {
 }
 
 void TForm1::notice(std::string_view text) {
+    const QString line = fromUtf8(text);
+    if (noticeBox_) {
+        // A flood of notices (a server under overload) must not open a window each.
+        QStringList lines = noticeBox_->text().split('\n');
+        if (lines.contains(line)) return;
+        lines.append(line);
+        while (lines.size() > kNoticeLines)
+            lines.removeFirst();
+        noticeBox_->setText(lines.join('\n'));
+        return;
+    }
     // Shown without blocking: the connection keeps running behind it.
-    auto* box = new QMessageBox(QMessageBox::Warning, "riRoridi", fromUtf8(text), QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, "riRoridi", line, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName("noticeBox");
+    noticeBox_ = box;
     box->open();
 }
 

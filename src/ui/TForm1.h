@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include "core/ClientView.h"
 
 class QLabel;
+class QMessageBox;
 class QStatusBar;
 class QTabWidget;
 
@@ -65,8 +67,11 @@ public:
     void setTrafficLamp(Color color) override;
     void setVersionPanel(std::string_view text) override;
     void statusLine(std::string_view line) override;
+    // One notice window at most: a notice while it is open adds its text to it (once, the newest
+    // kNoticeLines texts kept) instead of opening another window.
     void notice(std::string_view text) override;
     void closeForms() override;
+    static constexpr int kNoticeLines = 10;
 
 signals:
     void connectRequested();                     // the button "connect"
@@ -102,6 +107,7 @@ private:
     QRect wanted_;           // the place asked for at the start
     bool fitting_ = false;   // until the window manager's frame has been fitted in
     QMargins fittedFrame_{}; // the frame the last fit allowed for
+    QPointer<QMessageBox> noticeBox_;
 };
 
 } // namespace rr::ui

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -234,6 +235,28 @@ TEST_F(SessionWindows, LayoutFollowsTheWindowSize) {
     EXPECT_EQ(tabs->height(), 700 - tabs->y() - 40);
     auto* version = child<QLabel>("pnlVersion");
     EXPECT_EQ(child<QLabel>("pnlMessage")->width(), 1000 - 64 - version->width() - 50);
+}
+
+// Notices arriving in a flood share one window: a repeated text once, new texts added below, at
+// most the newest few; closed, the next notice opens a window again.
+TEST_F(SessionWindows, NoticesShareOneWindow) {
+    for (int i = 0; i < 50; ++i)
+        form.notice("no more free message records ");
+    form.notice("second");
+    for (int i = 0; i < 20; ++i)
+        form.notice("n" + std::to_string(i));
+    QApplication::processEvents();
+    const auto boxes = form.findChildren<QMessageBox*>("noticeBox");
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList lines = boxes[0]->text().split('\n');
+    EXPECT_EQ(lines.size(), TForm1::kNoticeLines);
+    EXPECT_EQ(lines.back(), "n19");
+    EXPECT_EQ(lines.count("n19"), 1);
+    delete boxes[0];
+    form.notice("after");
+    const auto again = form.findChildren<QMessageBox*>("noticeBox");
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0]->text(), "after");
 }
 
 TEST_F(SessionWindows, AutologinSwitchWritesTheSetting) {

@@ -187,5 +187,16 @@ TEST_F(LocalPrintingTest, SecondListPdfWhileOneIsWrittenWaitsItsTurn) {
     EXPECT_EQ(p2.pdfsWaiting(), 0u);
 }
 
+// A user id with a Nordic letter is one byte per letter on the wire and padded by bytes, as in
+// every other request: the fields behind it stay where the server reads them.
+TEST_F(LocalPrintingTest, UserIdOfTheProfileSaveIsPaddedByBytes) {
+    session.user = "S\xC3\xB8REN";
+    printing.sendLastPrinter("HP_Desk");
+    ASSERT_EQ(h.sender.sent.size(), 1u);
+    EXPECT_EQ(h.sender.sent[0],
+              "PROFILE   SETSYS    RIRORIDI  S\xF8REN           0001LASTLOCPRINTER  S007HP_Desk");
+    EXPECT_EQ(h.sender.sent[0].size(), 30u + 16u + 4u + 16u + 1u + 3u + 7u);
+}
+
 } // namespace
 } // namespace rr::localprint

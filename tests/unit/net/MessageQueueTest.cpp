@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "net/ConnectionLink.h"
 #include "net/MessageQueue.h"
+#include "support/FakeClock.h"
 #include "support/FakeEventSink.h"
 
 namespace rr::net {
@@ -23,7 +24,8 @@ std::string serverFrame(int code, std::string_view word, std::string_view rest =
 class MessageQueueTest : public ::testing::Test {
 protected:
     FakeEventSink sink;
-    TProcessMessagesThread queue{sink, false};
+    rr::test::FakeClock clock;
+    TProcessMessagesThread queue{sink, false, nullptr, clock};
 
     int add(int code, std::string_view word, std::string_view rest = "") {
         const std::string f = serverFrame(code, word, rest);
@@ -200,7 +202,8 @@ TEST_F(MessageQueueTest, BurstIntoAFullTableShowsOneNoticeAndLogsTheLoss) {
     EXPECT_EQ(lines,
               std::vector<std::string>{"message table full: 94 frame(s) lost until a record was free again"});
 
-    // Full again: a new run, a new notice.
+    // Full again a minute later: a new run, a new notice.
+    clock.advanceSeconds(60);
     EXPECT_EQ(add(99, "ALIVE     "), 0);
     EXPECT_EQ(add(99, "ALIVE     "), 0);
     EXPECT_EQ(sink.count(EvNotice), 2u);
@@ -209,6 +212,45 @@ TEST_F(MessageQueueTest, BurstIntoAFullTableShowsOneNoticeAndLogsTheLoss) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1],
               "message table full: 96 frame(s) lost in all, the last 2 while the table is still full");
+}
+
+// Frames that arrive just faster than they are taken: every freed record ends a run of losses
+// and the next frame starts another. One notice a minute at most while it goes on, one log line a
+// minute at most; the lines count the runs, the frames and the notices held back.
+TEST_F(MessageQueueTest, SustainedOverloadGivesOneNoticeAMinuteAndCountsTheRest) {
+    std::vector<std::string> lines;
+    queue.setLogLine([&](const std::string& l) { lines.push_back(l); });
+    for (int i = 0; i < TProcessMessagesThread::kRecords; ++i)
+        ASSERT_NE(add(99, "RIRORIDI  "), 0);
+    // 100 runs of 3 lost frames each, one every 0.5 s: each run ends when one record is freed.
+    for (int run = 0; run < 100; ++run) {
+        for (int lost = 0; lost < 3; ++lost)
+            ASSERT_EQ(add(99, "RIRORIDI  "), 0);
+        const int nr = 1 + run;
+        queue.markDone(nr);
+        queue.dispatchPass();
+        ASSERT_EQ(add(99, "RIRORIDI  "), nr);
+        clock.advance(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(queue.framesLost(), 300);
+    EXPECT_EQ(sink.count(EvNotice), 1u); // 50 s: within the minute
+    EXPECT_EQ(queue.lossNotices(), 1);
+    EXPECT_EQ(queue.lossNoticesHeld(), 99);
+    ASSERT_EQ(lines.size(), 1u); // the first run; the others wait for their minute
+    EXPECT_EQ(lines[0], "message table full: 3 frame(s) lost until a record was free again");
+
+    // The minute is over: the pass writes what was held back; the next run gets a notice.
+    clock.advanceSeconds(10);
+    queue.dispatchPass();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "message table full: 297 frame(s) lost in 99 runs until a record was free again; "
+                        "99 notice(s) not shown (one a minute at most)");
+    EXPECT_EQ(add(99, "RIRORIDI  "), 0);
+    EXPECT_EQ(sink.count(EvNotice), 2u);
+    queue.stop();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "message table full: 301 frame(s) lost in all, the last 1 while the table is still "
+                        "full; 2 notice(s) shown, 99 not shown (one a minute at most)");
 }
 
 TEST_F(MessageQueueTest, RecordLifecycleKeepsTheCountsRight) {

@@ -170,6 +170,25 @@ TEST_F(WorkerTest, AGraphicalJobWaitsWhileTheUserPrintsLocally) {
     EXPECT_FALSE(shared.printing());
 }
 
+// The user's local printing holds the printer and does not let go: the worker's wait is bounded,
+// the job stays ready without a failed attempt or a report, and prints once the printer is free.
+TEST_F(WorkerTest, AWaitForTheSharedPrinterIsBoundedAndNoFailure) {
+    ASSERT_TRUE(shared.tryBegin());
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 8, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    const auto start = clock.now();
+    worker().runOnce();
+    EXPECT_LE(clock.now() - start, std::chrono::seconds(TPrintPCLThread::kPrinterWaitSeconds + 2));
+    EXPECT_TRUE(backend.raws.empty());
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(worker().jobs().blocks()[1].state, ztpsReadyForPrint);
+    EXPECT_EQ(worker().jobs().blocks()[1].errorCount, 0);
+    shared.end();
+    worker().runOnce();
+    ASSERT_EQ(backend.raws.size(), 1u);
+    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000008"});
+}
+
 TEST_F(WorkerTest, MissingPrinterForAGraphicalJobIsRetriedThreeTimesWithoutAReport) {
     sim::SimPageJob j;
     j.order = 500;
@@ -206,6 +225,22 @@ TEST_F(WorkerTest, MissingPrinterForAGraphicalJobIsRetriedThreeTimesWithoutARepo
     const std::string log = rr::test::AppTempHome::readFile(home.path() / "threadError.log");
     EXPECT_NE(log.find("printthread exception printGraphical: printer NOWHERE not available"),
               std::string::npos);
+}
+
+// The thread error log quotes the server's printer name: an escape sequence and a line break in
+// it are written visibly, and the entry stays one line of the file.
+TEST_F(WorkerTest, ServerTextInTheThreadErrorLogCannotForgeALine) {
+    sim::SimPageJob j;
+    j.order = 501;
+    j.jobNumber = 1;
+    j.printer = "P\x1b[2J\n01.01.2024 00:00:00 000 forged";
+    pushPage(j, {" text"});
+    worker().runOnce();
+    const std::string log = rr::test::AppTempHome::readFile(home.path() / "threadError.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1); // one entry, one line
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_NE(log.find("printer P\\x1b[2J\\n01.01.2024 00:00:00 000 forged not available"), std::string::npos)
+        << log;
 }
 
 TEST_F(WorkerTest, AJobWithFourFailedAttemptsGoesBack) {
@@ -267,19 +302,28 @@ TEST_F(WorkerTest, GraphicalJobIsDrawnAndReported) {
     EXPECT_EQ(sender.sent, std::vector<std::string>{"ACPTPRTPCL00000000120000000002"});
 }
 
-TEST_F(WorkerTest, FileJobsAreFinishedAsPrintedWithoutOutput) {
+// Nothing is output for a file job (a page file job or a label file job): the server gets the
+// failure report, never a confirmation, and the block is free again at once.
+TEST_F(WorkerTest, FileJobsAreReportedAsNotPrinted) {
     sim::SimPageJob j;
     j.word = "PRINTFILE ";
     j.order = 66;
     j.jobNumber = 1;
     j.printer = "LASER1";
     pushPage(j, {" data"});
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::File, 67, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    worker().runOnce();
     worker().runOnce();
     EXPECT_TRUE(backend.raws.empty());
     EXPECT_TRUE(backend.pages.empty());
-    EXPECT_EQ(out, std::vector<std::string>{"PRTPCLOK  20000000066"});
-    ASSERT_EQ(exceptLog.size(), 1u);
-    EXPECT_NE(exceptLog[0].find("no output is made"), std::string::npos);
+    EXPECT_EQ(out, (std::vector<std::string>{
+                       printErrorReport("0000000067", "(FIL) this client does not print file jobs"),
+                       printErrorReport("0000000066", "(FIL) this client does not print file jobs")}));
+    EXPECT_EQ(sender.sent, std::vector<std::string>{"ACPTPRTFIL00000000660000000001"});
+    EXPECT_EQ(worker().jobs().blocks().usedCount(), 0);
+    ASSERT_EQ(exceptLog.size(), 2u);
+    EXPECT_NE(exceptLog[0].find("does not print file jobs"), std::string::npos);
 }
 
 // Printing into files: a printer name or an order text with a NUL once made the worker look for a
@@ -499,5 +543,35 @@ TEST(PrinterMap, NamesPatternsAndUncParts) {
     EXPECT_FALSE(PrinterMap::matches("a*b", "ab c"));
     EXPECT_TRUE(PrinterMap::matches("HP*(Lager)", "HP LaserJet 4 (Lager)"));
 }
+
+// The worker's thread is in the thread list while it runs (the client report lists it, and
+// supervision counts it); a stop while it waits for a printer the user holds ends the wait.
+TEST_F(WorkerTest, TheThreadIsListedWhileItRunsAndStopsWhileThePrinterIsHeld) {
+    net::ConnectionLink link;
+    std::atomic<bool> waiting{false};
+    PrintWorkerContext c = context();
+    c.threadList = &link;
+    c.sleep = [&](int ms) {
+        if (ms == 100) waiting = true; // the poll of the shared printer
+        std::this_thread::yield();
+    };
+    ASSERT_TRUE(shared.tryBegin()); // the user prints and does not let go
+    push(sim::labelMessage(
+        sim::SimLabelJob{sim::SimLabelJob::Variant::Normal, 4, "ZEBRA", 1, "", "", "", "^XA^XZ"}));
+    TPrintPCLThread w(c, "singlePrinter", "(singlePrinter)");
+    w.start();
+    const auto listed = link.threads();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].size(), 8u + std::string(" thread print (singlePrinter)").size());
+    EXPECT_EQ(listed[0].substr(8), " thread print (singlePrinter)");
+    while (!waiting)
+        std::this_thread::yield();
+    w.stop();
+    EXPECT_FALSE(w.running());
+    EXPECT_TRUE(link.threads().empty());
+    EXPECT_TRUE(backend.raws.empty());
+    shared.end();
+}
+
 } // namespace
 } // namespace rr::print::test
