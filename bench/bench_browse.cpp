@@ -84,6 +84,7 @@ struct TreePage : browse::FolderTreeView {
     void treeAboutToChange() override { model.beginChange(); }
     void treeChanged() override { model.endChange(); }
     void setNodeExpanded(int, bool) override {}
+    void setCurrentNode(int) override {}
     void setReportName(std::string_view) override {}
     void setOrientation(std::string_view) override {}
     ui::FolderTreeModel model;

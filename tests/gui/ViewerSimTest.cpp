@@ -536,7 +536,10 @@ TEST_F(ViewerSim, PdfIconOnAReportNotCachedFetchesItThenMakesThePdf) {
     Client& c = *client_;
     auto& printing = *c.app().core().feature<localprint::LocalPrinting>();
     std::vector<std::filesystem::path> opened;
-    printing.setOpenFile([&](const std::filesystem::path& f) { opened.push_back(f); });
+    printing.setOpenFile([&](const std::filesystem::path& f) {
+        opened.push_back(f);
+        return true;
+    });
     c.tabs()->setCurrentWidget(c.child<QWidget>("tsFolderView"));
     auto row = ledgerRow();
     row.mode = browse::OpenMode::Pdf;

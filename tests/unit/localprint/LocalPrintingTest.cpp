@@ -144,7 +144,10 @@ TEST_F(LocalPrintingTest, SecondListPdfWhileOneIsWrittenWaitsItsTurn) {
     auto& v2 = h2.add(std::make_unique<viewer::Viewer>(h2.context(), s2, viewer::Viewer::Config{false}));
     auto& p2 = h2.add(std::make_unique<LocalPrinting>(h2.context(), v2, s2, LocalPrinting::Config{true}));
     std::vector<std::filesystem::path> made;
-    p2.setOpenFile([&](const std::filesystem::path& f) { made.push_back(f); });
+    p2.setOpenFile([&](const std::filesystem::path& f) {
+        made.push_back(f);
+        return true;
+    });
     h2.start();
     auto open = [&](const std::string& task, const std::string& orderNr) {
         browse::ReportRequest r;
