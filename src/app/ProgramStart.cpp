@@ -14,14 +14,14 @@
 namespace rr::app {
 
 ProgramStart ProgramStart::prepare(const std::vector<std::string>& args, std::filesystem::path home,
-                                   std::filesystem::path programFile) {
+                                   std::filesystem::path programFile, std::string userName) {
     if (home.empty()) {
         const char* h = std::getenv("HOME");
         home = h && *h ? h : "/tmp";
     }
     if (programFile.empty()) programFile = InstanceCounter::ownProgramFile();
     auto counter = std::make_shared<InstanceCounter>(programFile);
-    const std::string user = getUserName();
+    const std::string user = userName.empty() ? getUserName() : std::move(userName);
     // The base folder is made by the start-up's folder step: "-v" writes the version file beside
     // the program and touches nothing else.
     const Paths paths = Paths::derive(home, programFile, user);

@@ -19,8 +19,9 @@ struct ProgramStart {
     std::filesystem::path agentStatusFile; // what a running print agent keeps of its state
 
     // home empty: $HOME; programFile empty: the running executable.
+    // userName empty: the login name of the process owner.
     static ProgramStart prepare(const std::vector<std::string>& args, std::filesystem::path home = {},
-                                std::filesystem::path programFile = {});
+                                std::filesystem::path programFile = {}, std::string userName = {});
     // Handles the outcomes that end the program before any window: prints what is to print and
     // returns the exit code, or -1 when the program goes on.
     int exitCodeBeforeRun() const;

@@ -316,6 +316,7 @@ int TPrintPCLThread::refuseFileJob(int slot) {
     if (ctx_.exceptLog)
         ctx_.exceptLog("print file job " + working_.orderText + " for " + working_.printerName + ": " +
                        std::string(kFileJobsNotPrinted));
+    finish(slot, FinishedJob::Outcome::GivenBack, std::string(kFileJobsNotPrinted));
     jobs_.blocks().freeBlock(slot);
     return kRefused;
 }

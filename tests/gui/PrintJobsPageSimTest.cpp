@@ -89,15 +89,17 @@ TEST(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {
         const std::string kind = cell(row, ui::PrintHistoryModel::JobType);
         SCOPED_TRACE(kind);
         orders.insert(cell(row, ui::PrintHistoryModel::Order));
-        EXPECT_EQ(cell(row, ui::PrintHistoryModel::State), "printed");
-        EXPECT_EQ(cell(row, ui::PrintHistoryModel::Error), "");
         EXPECT_EQ(cell(row, ui::PrintHistoryModel::Time).size(), 19u); // dd.mm.yyyy hh:nn:ss
         const std::string output = cell(row, ui::PrintHistoryModel::Output);
         const std::string size = cell(row, ui::PrintHistoryModel::Size);
         if (kind == "file") {
-            EXPECT_EQ(output, "FILES (no output)");
+            // This client prints no file jobs: the server hears so, and the history says why.
+            EXPECT_EQ(cell(row, ui::PrintHistoryModel::State), "given back");
+            EXPECT_EQ(cell(row, ui::PrintHistoryModel::Error), "(FIL) this client does not print file jobs");
             continue;
         }
+        EXPECT_EQ(cell(row, ui::PrintHistoryModel::State), "printed");
+        EXPECT_EQ(cell(row, ui::PrintHistoryModel::Error), "");
         // The file written, below the output folder, complete.
         EXPECT_EQ(output.rfind(printed.string(), 0), 0u) << output;
         EXPECT_TRUE(std::filesystem::exists(output)) << output;

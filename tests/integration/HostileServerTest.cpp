@@ -75,14 +75,8 @@ TEST_F(IntegrationTest, StallAndOrderlyCloseAreLostAtOnceAndTheClientComesBack) 
 // A strict server refuses any request whose length differs from its layout: greeting and login
 // with a Windows user name of Nordic letters arrive at their lengths (one byte per letter).
 TEST_F(IntegrationTest, NordicUserNameKeepsGreetingAndLoginInShape) {
-    const char* saved = std::getenv("USERNAME");
-    const std::string savedValue = saved ? saved : "";
-    ::setenv("USERNAME", "Bj\xC3\xB8rn \xC3\x85sen", 1);
-    client = makeClient(sim->address());
-    if (saved)
-        ::setenv("USERNAME", savedValue.c_str(), 1);
-    else
-        ::unsetenv("USERNAME");
+    client = std::make_unique<IntegrationClient>(
+        IntegrationClient::Options{sim->address(), {}, {}, "Bj\xC3\xB8rn \xC3\x85sen"});
 
     ASSERT_TRUE(client->connectAndKey()); // a refused greeting gets no key
     const int id = lastConnection(*sim);

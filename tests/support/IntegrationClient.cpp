@@ -41,7 +41,8 @@ IntegrationClient::IntegrationClient(Options options) {
     AppTempHome::writeFile(programFile, "#!/bin/sh\n");
     std::vector<std::string> arguments{"--server", options.server};
     if (!options.printTo.empty()) arguments.insert(arguments.end(), {"--print-to", options.printTo});
-    app::ProgramStart start = app::ProgramStart::prepare(arguments, home_.path(), programFile);
+    app::ProgramStart start =
+        app::ProgramStart::prepare(arguments, home_.path(), programFile, options.userName);
     if (start.outcome != app::Startup::Outcome::Run)
         throw std::runtime_error("start-up did not end in Run for --server " + options.server);
 

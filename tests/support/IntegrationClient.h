@@ -37,6 +37,7 @@ public:
         std::string server;      // "HOST:PORT" for --server
         std::string storedToken; // the session token found in the token store at start
         std::string printTo;     // --print-to DIR: print jobs become files there (empty: not given)
+        std::string userName;    // the machine's user (empty: the process owner)
     };
 
     explicit IntegrationClient(Options options);

@@ -1,5 +1,7 @@
 #include "print/qt/FilePrinterBackend.h"
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "common/ConfinedFolder.h"
@@ -56,6 +58,17 @@ constexpr int kMaxFileNameTries = 10000;
 // control character, no "." or "..", one plain part). A name that breaks them fails the print
 // attempt: the system would cut it at a NUL and name another file or folder.
 std::string checkedName(std::string_view text, bool blanksToUnderscores, const char* what) {
+    // The server's name itself is checked before the characters a file name cannot hold are
+    // replaced: a name with a NUL or another control character inside is refused, not renamed.
+    const std::string given = trim(text);
+    const bool control = std::any_of(given.begin(), given.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    if (control)
+        if (auto why = ConfinedFolder::checkName(given))
+            throw PrintFailure(std::string(what) + " refused as a file name: " + *why + " (" +
+                               escapeControls(given) + ")");
     std::string name = safeFileName(trim(text));
     if (blanksToUnderscores)
         for (char& c : name)

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -19,32 +18,21 @@ void LocalPrintWindows::install(QWidget& mainWindow, localprint::LocalPrinting& 
     printing.setOpenFile([](const std::filesystem::path& file) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     });
-    // Both windows are made when first opened and then live as long as the main window; every
-    // opening prepares them afresh. Pages of a report read online that are not loaded yet come from
-    // the server before a run.
-    auto fetchPages = [&printing](PageFetch& f) {
-        f.fetch = [&printing](int page, std::function<void(int)> progress, std::function<void(bool)> done) {
+    // Both windows live as long as the main window; every opening prepares them afresh. They cost
+    // nothing measurable at start, and tests and the texts reach them from the start. Pages of a
+    // report read online that are not loaded yet come from the server before a run.
+    auto* pdfWindow = new TFormCreatePDF(&mainWindow);
+    auto* printWindow = new TFormPrintLocal(&mainWindow);
+    printWindow->setSharedPrinter(shared);
+    printWindow->saveLastPrinter = [&printing](const std::string& name) { printing.sendLastPrinter(name); };
+    for (PageFetch* f : {printWindow->pageFetch.get(), pdfWindow->pageFetch.get()}) {
+        f->fetch = [&printing](int page, std::function<void(int)> progress, std::function<void(bool)> done) {
             return printing.fetchPagesUpTo(page, std::move(progress), std::move(done));
         };
-        f.cancelFetch = [&printing] { printing.cancelFetch(); };
-    };
-    auto printForm = [&mainWindow, &printing, shared, fetchPages,
-                      form = QPointer<TFormPrintLocal>()]() mutable {
-        if (!form) {
-            form = new TFormPrintLocal(&mainWindow);
-            form->setSharedPrinter(shared);
-            form->saveLastPrinter = [&printing](const std::string& name) { printing.sendLastPrinter(name); };
-            fetchPages(*form->pageFetch);
-        }
-        return form.data();
-    };
-    auto pdfForm = [&mainWindow, fetchPages, form = QPointer<TFormCreatePDF>()]() mutable {
-        if (!form) {
-            form = new TFormCreatePDF(&mainWindow);
-            fetchPages(*form->pageFetch);
-        }
-        return form.data();
-    };
+        f->cancelFetch = [&printing] { printing.cancelFetch(); };
+    }
+    auto printForm = [printWindow] { return printWindow; };
+    auto pdfForm = [pdfWindow] { return pdfWindow; };
 
     if (auto* btnPrtLocal = mainWindow.findChild<QPushButton*>("btnPrtLocal")) {
         btnPrtLocal->setEnabled(true);

@@ -152,9 +152,9 @@ TEST_F(ReportSearchTest, MessagesAreTheCurrentTextsOfTheTemplateLabels) {
     m.entries.push_back({"reportSearchMaxDays", "", "0000000030"});
     h.values.apply(m);
     criteria("01.01.2024", "01.03.2024", "total");
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], "at most 30 days, 30");
-    EXPECT_EQ(templates.asked, std::vector<std::string>{"Form1/textSearchMsg01"});
+    ASSERT_TRUE(search.btnSearchReportsClick());
+    EXPECT_EQ(view.note, "at most 30 days, 30");
+    EXPECT_EQ(templates.asked.front(), "Form1/textSearchMsg01");
     search.setTemplates(nullptr);
 }
 
