@@ -14,23 +14,12 @@
 #include "ArchiveSim.h"
 #include "support/AppTempHome.h"
 #include "support/NotifySocket.h"
+#include "unit/localprint/PdfProbe.h"
 
 namespace rr::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 TEST(AgentService, ReadyWatchdogPrinterMapAndStatus) {
 #ifdef RR_TSAN
@@ -79,7 +68,7 @@ TEST(AgentService, ReadyWatchdogPrinterMapAndStatus) {
     std::string status;
     for (int i = 0; i < 100 && status.find("jobs printed: 1") == std::string::npos; ++i) {
         std::this_thread::sleep_for(50ms);
-        status = run("HOME=" + home.string() + " " + RR_PROGRAM + " --status");
+        status = pdfcheck::run("HOME=" + home.string() + " " + RR_PROGRAM + " --status");
     }
     agent.stop();
     const std::string log = AppTempHome::readFile(home / "agent.log");

@@ -19,6 +19,7 @@
 #include "ArchiveSim.h"
 #include "CupsScheduler.h"
 #include "support/AppTempHome.h"
+#include "unit/localprint/PdfProbe.h"
 
 namespace rr::test {
 namespace {
@@ -30,15 +31,7 @@ constexpr const char* kPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-
 std::string pdfPages(const std::string& pdf, const std::filesystem::path& dir) {
     const auto file = dir / "captured.pdf";
     std::ofstream(file, std::ios::binary) << pdf;
-    const std::string cmd = "pdfinfo " + file.string() + " 2>/dev/null";
-    std::string out;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string out = pdfcheck::run("pdfinfo " + file.string() + " 2>/dev/null");
     const auto at = out.find("Pages:");
     if (at == std::string::npos) return {};
     const auto end = out.find('\n', at);
