@@ -48,7 +48,7 @@ bool waitFor(const std::function<bool()>& condition) {
 }
 
 std::filesystem::path demoData() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+    return std::filesystem::path(RR_SIM_DEMO_DATA);
 }
 
 class Tokens : public TokenStore {

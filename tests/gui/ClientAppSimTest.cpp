@@ -48,7 +48,7 @@ const QColor kSilver(192, 192, 192);
 
 std::filesystem::path demoData() {
     // tests/gui/ClientAppSimTest.cpp -> the repository's data/demo
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+    return std::filesystem::path(RR_SIM_DEMO_DATA);
 }
 
 sim::SimData loadDemoData() {

@@ -34,7 +34,7 @@ namespace {
 constexpr int kWaitMs = 60000; // five jobs, two of them drawn pages
 
 std::filesystem::path demoData() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+    return std::filesystem::path(RR_SIM_DEMO_DATA);
 }
 
 TEST(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {

@@ -40,7 +40,7 @@ namespace {
 constexpr int kWaitMs = 15000;
 
 std::filesystem::path demoData() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "demo";
+    return std::filesystem::path(RR_SIM_DEMO_DATA);
 }
 
 bool waitFor(const std::function<bool()>& condition) {
