@@ -232,7 +232,7 @@ void BM_ReportList_ToSortedModel(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& c : chunks)
             lists.fillSgReports(c);
-        lists.sgReportsHeaderClick(browse::ListPage::Folder, browse::ReportTable::kPublishedColumn);
+        lists.sortByColumn(browse::ListPage::Folder, browse::ReportTable::kPublishedColumn);
         benchmark::DoNotOptimize(page.model.index(0, browse::ReportTable::ColPublished).data());
     }
     state.SetBytesProcessed(state.iterations() * bytesOf(chunks));

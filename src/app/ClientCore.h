@@ -99,6 +99,7 @@ public:
 
     // The feature of that class, or nullptr when this front end does not run it.
     template <typename T> T* feature() const { return features_.find<T>(); }
+    const core::FeatureList& features() const { return features_; }
     browse::Session& session() { return *session_; }
 
     const Paths& paths() const { return paths_; }

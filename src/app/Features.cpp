@@ -20,30 +20,6 @@
 
 namespace rr::app {
 
-namespace {
-
-// The viewer hands the converted form of a report, received as a file or found in the cache, to
-// the spreadsheet page; the page answers the online form itself.
-viewer::Viewer::HandOff convertedHandOff(const viewer::Viewer& viewer, sheet::Spreadsheet& spreadsheet) {
-    auto report = [&viewer](bool openExternally) {
-        return sheet::ConvertedReport{viewer.orderNr10(), viewer.taskName(), openExternally,
-                                      viewer.request().reportName};
-    };
-    viewer::Viewer::HandOff h = viewer.handOff();
-    h.reportOpened = [&spreadsheet, report] { spreadsheet.reportOpened(report(false)); };
-    h.convertedFile = [&spreadsheet, report](const std::filesystem::path& textFile, const std::string& header,
-                                             bool openExternally) {
-        spreadsheet.showFromFile(textFile, header, report(openExternally));
-    };
-    h.cachedCsv = [&spreadsheet, report](const std::filesystem::path& cachedCsv, const std::filesystem::path&,
-                                         bool openExternally) {
-        spreadsheet.showCachedCsv(cachedCsv, report(openExternally));
-    };
-    return h;
-}
-
-} // namespace
-
 void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     const core::FeatureContext& ctx = in.context;
     auto& session = features.add(std::make_unique<browse::Session>(ctx, in.tokens, in.session));
@@ -65,11 +41,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         auto& viewer = features.add(std::make_unique<viewer::Viewer>(ctx, session));
         // A click in a report list opens the report in the viewer.
         lists.setOpener(&viewer);
-        // The viewer hands converted reports to the spreadsheet page.
-        auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
-        viewer.setHandOff(convertedHandOff(viewer, spreadsheet));
-        // An online converted answer is shown only under the report whose request it answers.
-        spreadsheet.setConvertedAnswerCheck([&viewer] { return viewer.convertedAnswerStarts(); });
+        // The spreadsheet page shows the converted reports the viewer opens.
+        features.add(std::make_unique<sheet::Spreadsheet>(ctx)).follow(viewer);
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
         features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
         auto& search = features.add(std::make_unique<search::ReportSearch>(ctx, session));

@@ -43,8 +43,8 @@ public:
     void pageShown(ListPage page);
     // Another page became the active one.
     void pageLeft();
-    // SpeedButton1Click, SpeedButton2Click, SpeedButton3Click: the page's refresh button.
-    void refreshClick(ListPage page) { requestFolders(page); }
+    // Asks for the page's tree again.
+    void refresh(ListPage page) { requestFolders(page); }
     // The folder request of a page; its tree empties (the name view first shows the wait overlay).
     void requestFolders(ListPage page);
 

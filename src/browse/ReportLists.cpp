@@ -150,7 +150,7 @@ void ReportLists::updateEnabled(ListPage page) {
 // ---------------------------------------------------------------------------------------------
 // The grids
 
-void ReportLists::sgReportsClick(ListPage page, int row, int column) {
+void ReportLists::selectCell(ListPage page, int row, int column) {
     const ReportTable& table = tables_[pageIndex(page)];
     if (row < 1 || static_cast<std::size_t>(row) > table.rowCount()) return;
     const ReportRow& r = table.row(static_cast<std::size_t>(row - 1));
@@ -195,10 +195,10 @@ void ReportLists::open(const ReportRequest& req) {
                  ") would open: " + modeName(req.mode) + " mode, no viewer in this client");
 }
 
-void ReportLists::sgReportsHeaderClick(ListPage page, int column) {
+void ReportLists::sortByColumn(ListPage page, int column) {
     ReportTable& table = tables_[pageIndex(page)];
     view(page).listAboutToReset();
-    table.headerClick(column);
+    table.sortByColumn(column);
     view(page).listReset();
 }
 

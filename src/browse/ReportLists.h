@@ -54,10 +54,10 @@ public:
     void fillSgReports(std::string_view data);
 
     // --- the grids ---
-    // sgReportsClick: a click on a cell of shown row `row` (1 = first data row) of the page's grid.
-    void sgReportsClick(ListPage page, int row, int column);
-    // A click on a column header: sorts with the list's rule (see ReportTable::headerClick).
-    void sgReportsHeaderClick(ListPage page, int column);
+    // A click on a cell of shown row `row` (1 = first data row) of the page's grid.
+    void selectCell(ListPage page, int row, int column);
+    // A click on a column header: sorts with the list's rule (see ReportTable::sortByColumn).
+    void sortByColumn(ListPage page, int column);
     // The filter field above the grid: shows only the rows that contain the text.
     void setFilter(ListPage page, std::string_view text);
 

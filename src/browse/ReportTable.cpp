@@ -86,7 +86,7 @@ std::string ReportTable::searchCell(const ReportRow& row, int column) const {
     }
 }
 
-void ReportTable::headerClick(int column) {
+void ReportTable::sortByColumn(int column) {
     sort(column, column == sortColumn_ ? !descending_ : false);
 }
 

@@ -95,7 +95,7 @@ public:
     // column descending, and so on. Only "Published" (column 6, 7 in the search grid) has an order; a
     // click on another
     // column keeps the rows as they are (every cell compares equal and the sort is stable).
-    void headerClick(int column);
+    void sortByColumn(int column);
     void sort(int column, bool descending);
     int sortColumn() const { return sortColumn_; }
     bool descending() const { return descending_; }

@@ -53,7 +53,7 @@ void Session::attach(core::Registry& registry) {
     registry.errorReply("AUTOLOGIN", [this](int, std::string_view text) { loginRefused(text); });
     registry.command("CHECK", "ISMASTER",
                      [this](std::string_view frame) { onMasterAnswer(net::commandText(frame)); });
-    registry.command("LOGOFF", [this](std::string_view) { logoffClick(); });
+    registry.command("LOGOFF", [this](std::string_view) { logoff(); });
     registry.command("AUTOLOGIN", [this](std::string_view) { serverAutologin(); });
 }
 
@@ -94,7 +94,7 @@ void Session::showState() {
 // ---------------------------------------------------------------------------------------------
 // The user
 
-void Session::loginClick() {
+void Session::showLogin() {
     view().showLoginWindow();
 }
 
@@ -102,7 +102,7 @@ void Session::sendLogin(std::string_view userId, std::string_view password) {
     send(loginRequest(userId, password, config_.identity));
 }
 
-void Session::logoffClick() {
+void Session::logoff() {
     autologinTimer_->stop();
     autologinPending_ = false;
     send(logoffRequest());
@@ -121,7 +121,7 @@ void Session::logoffClick() {
     clearMaster();
     host_.announceLoggedOff();
     // The server's session is not waited for: the login window comes at once.
-    loginClick();
+    showLogin();
 }
 
 void Session::onLogoffDoing() {
@@ -143,33 +143,33 @@ void Session::setPassiveMode(bool on) {
     notify(SessionEvent::ReportsCleared);
 }
 
-void Session::cbPassiveModeChange(bool checked) {
+void Session::switchPassiveMode(bool checked) {
     passiveSwitchChecked_ = checked;
     setPassiveMode(checked);
     send(passiveSwitchRequest());
     send(companyListRequest(loggedInUser_));
 }
 
-void Session::Image1Click() {
+void Session::checkMaster() {
     send(masterCheckRequest(loggedInUser_));
     // Unchecking the switch leaves passive mode through its change handler, as a click would.
     if (passiveSwitchChecked_) {
         view().setPassiveSwitchChecked(false);
-        cbPassiveModeChange(false);
+        switchPassiveMode(false);
     }
 }
 
-void Session::cbAutologinChange(bool checked) {
+void Session::setAutologin(bool checked) {
     settings_.writeSetting("Autologin", SettingsStore::kRunningCount, checked ? "Y" : "N");
     autologinEnabled_ = checked;
 }
 
-void Session::imgMenuClick() {
+void Session::requestProfile() {
     send(profileRequest(loggedInUser_));
     notify(SessionEvent::ProfileRequested);
 }
 
-void Session::cbCompanyListCloseUp() {
+void Session::companyChosen() {
     notify(SessionEvent::ReportsCleared);
     notify(SessionEvent::CompanyChanged);
 }
@@ -296,7 +296,7 @@ void Session::startAutomaticLogin() {
         autologinTimer_->start();
     } else {
         autologinPending_ = false;
-        loginClick();
+        showLogin();
     }
 }
 
@@ -317,7 +317,7 @@ void Session::autologinTimerTimer() {
         autologinTimer_->stop();
         autologinPending_ = false;
         send(failedAutologinReport(config_.identity));
-        loginClick();
+        showLogin();
     }
 }
 

@@ -99,16 +99,20 @@ public:
     void showState();
 
     // --- the user ---
-    void loginClick(); // shows the login window
-    // The login window's btnLoginClick: sends the login request exactly as typed.
+    void showLogin();
+    // The login window's login: sends the login request exactly as typed.
     void sendLogin(std::string_view userId, std::string_view password);
-    void logoffClick(); // also the server command "LOGOFF    "
+    void logoff(); // also the server command "LOGOFF    "
     void setPassiveMode(bool on);
-    void cbPassiveModeChange(bool checked);
-    void Image1Click(); // the program logo: master check, passive switch off
-    void cbAutologinChange(bool checked);
-    void imgMenuClick();
-    void cbCompanyListCloseUp();
+    // The passive switch: passive mode on or off, told to the server, and the company list asked again.
+    void switchPassiveMode(bool checked);
+    // The master check; a checked passive switch is unchecked, which leaves passive mode.
+    void checkMaster();
+    void setAutologin(bool checked);
+    // Asks for the user's profile; the profile window opens.
+    void requestProfile();
+    // The master user chose a company: the lists empty and the shown tree is asked for again.
+    void companyChosen();
     // The company selector as the window shows it: visible or not, and its selected entry.
     void setCompanySelector(bool visible, std::string_view selectedEntry);
 

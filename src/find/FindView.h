@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace rr::find {
 
@@ -11,6 +12,8 @@ public:
     virtual ~FindView() = default;
     // sbFindNext and sbFindPrev.
     virtual void setStepButtonsEnabled(bool enabled) = 0;
+    // lblFound and lblFindCount: shown after a search with its count, hidden for another report.
+    virtual void setFindCounters(bool visible, const std::string& count) = 0;
     // The active tab of the main window's tab control, remembered and given back around a step.
     virtual int activeTab() const = 0;
     virtual void setActiveTab(int tab) = 0;
@@ -27,6 +30,7 @@ public:
 class NullFindView final : public FindView {
 public:
     void setStepButtonsEnabled(bool) override {}
+    void setFindCounters(bool, const std::string&) override {}
     int activeTab() const override { return 0; }
     void setActiveTab(int) override {}
     void showListRow(std::size_t) override {}

@@ -5,25 +5,28 @@
 
 namespace rr::find {
 
-Finder::Finder(viewer::Viewer& viewer) : viewer_(viewer) {}
+Finder::Finder(viewer::Viewer& viewer) : viewer_(viewer) {
+    // Pages the server sends for a marked-up report are shown without their tags.
+    viewer_.setMarkupReader(this);
+    // The search belongs to the report it ran in: another report takes "next" and "previous" away.
+    viewer_.subscribe([this](const viewer::ViewerEvent& e) {
+        if (std::holds_alternative<viewer::ReportOpening>(e)) reportOpened();
+    });
+}
 
 void Finder::attach(core::Registry& registry) {
     waitTimer_ = &registry.timer("findPageWait", kWaitStepMs, [this] { waitTick(); });
-    // Pages the server sends for a marked-up report are shown without their tags.
-    viewer::Viewer::HandOff handOff = viewer_.handOff();
-    handOff.stripTags = [](std::string_view line) { return TagParser::stripTags(line); };
-    // The search belongs to the report it ran in: another report takes "next" and "previous" away.
-    handOff.reportOpened = [this, before = std::move(handOff.reportOpened)] {
-        if (before) before();
-        reportOpened();
-    };
-    viewer_.setHandOff(std::move(handOff));
+}
+
+std::string Finder::withoutTags(std::string_view line) const {
+    return TagParser::stripTags(line);
 }
 
 void Finder::reportOpened() {
     waitSteps_ = 0;
     if (waitTimer_) waitTimer_->stop();
     view_->setStepButtonsEnabled(false);
+    view_->setFindCounters(false, "0");
 }
 
 MarkedUpLines& Finder::markup() {
@@ -39,7 +42,7 @@ bool Finder::searchIsCurrent() const {
     return found_.findCount() > 0 && searchedGeneration_ == viewer_.store().generation();
 }
 
-void Finder::btnSearchClick(std::string_view typed, bool matchCase, bool wholeWords) {
+void Finder::search(std::string_view typed, bool matchCase, bool wholeWords) {
     // The report's lines are in the server's character set; so is what is looked for.
     const std::string text = toWindows1252(typed);
     const viewer::LineStore& store = viewer_.store();
@@ -48,7 +51,7 @@ void Finder::btnSearchClick(std::string_view typed, bool matchCase, bool wholeWo
     ++searchSerial_;
     waitSteps_ = 0;
     if (waitTimer_) waitTimer_->stop();
-    viewer_.setFindCounters(true, found_.countText());
+    view_->setFindCounters(true, found_.countText());
     view_->setStepButtonsEnabled(true);
     if (found_.findCount() > 0)
         gotoFindPosition();
@@ -56,13 +59,13 @@ void Finder::btnSearchClick(std::string_view typed, bool matchCase, bool wholeWo
         view_->repaintGrids();
 }
 
-void Finder::sbFindNextClick() {
+void Finder::findNext() {
     // A search of an earlier report does not step through this one.
     if (!searchIsCurrent() || !found_.next()) return;
     gotoFindPosition();
 }
 
-void Finder::sbFindPrevClick() {
+void Finder::findPrevious() {
     if (!searchIsCurrent() || !found_.previous()) return;
     gotoFindPosition();
 }
@@ -140,14 +143,14 @@ std::optional<std::size_t> Finder::markedUpRowOfPage(std::size_t pageRow) {
     return row;
 }
 
-void Finder::sgListMouseDown(std::size_t row, int x) {
+void Finder::followListLink(std::size_t row, int x) {
     if (const auto target = markup().linkTargetAt(row, x)) {
         view_->setListTopRow(*target);
         view_->repaintGrids();
     }
 }
 
-void Finder::sgPageMouseDown(std::size_t pageRow, int x) {
+void Finder::followPageLink(std::size_t pageRow, int x) {
     const auto row = markedUpRowOfPage(pageRow);
     if (!row) return;
     const auto target = markup().linkTargetAt(*row, x);

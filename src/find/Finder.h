@@ -22,7 +22,7 @@
 
 namespace rr::find {
 
-class Finder final : public core::Feature {
+class Finder final : public core::Feature, private viewer::MarkupReader {
 public:
     // A step to a line on a page the page view does not show waits this long for the page.
     static constexpr int kWaitStepMs = 100;
@@ -38,9 +38,9 @@ public:
 
     // --- find ---
     // The find window's "search": the typed text (the interface's UTF-8) and its two check boxes.
-    void btnSearchClick(std::string_view typed, bool matchCase, bool wholeWords);
-    void sbFindNextClick();
-    void sbFindPrevClick();
+    void search(std::string_view typed, bool matchCase, bool wholeWords);
+    void findNext();
+    void findPrevious();
     // Shows the current occurrence in both views.
     void gotoFindPosition();
     bool waitingForPage() const { return waitSteps_ > 0; }
@@ -61,10 +61,12 @@ public:
 
     // --- links ---
     // A click at x (pixels, as the links were drawn) in a row of either grid follows the link there.
-    void sgListMouseDown(std::size_t row, int x);
-    void sgPageMouseDown(std::size_t pageRow, int x);
+    void followListLink(std::size_t row, int x);
+    void followPageLink(std::size_t pageRow, int x);
 
 private:
+    // viewer::MarkupReader
+    std::string withoutTags(std::string_view line) const override;
     bool searchIsCurrent() const;
     void finishGoto();
     void waitTick();

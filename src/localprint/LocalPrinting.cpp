@@ -17,7 +17,13 @@ LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer
 LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
                              browse::SessionState& session, Config config)
     : sender_(context.sender), host_(context.host), tempFolder_(context.folders.tempFolder), viewer_(viewer),
-      session_(session), task_(config.workInBackground) {}
+      session_(session), task_(config.workInBackground) {
+    viewer_.subscribe([this](const viewer::ViewerEvent& e) {
+        // A list row's PDF icon: every page, no stripes.
+        if (const auto* pdf = std::get_if<viewer::PdfRequested>(&e))
+            createPDFfromFile(pdf->textFile, pdf->orientation, false);
+    });
+}
 
 LocalPrinting::~LocalPrinting() {
     task_.join();
@@ -27,12 +33,6 @@ void LocalPrinting::attach(core::Registry& registry) {
     poll_ = &registry.timer("pdfFromFile", kPollInterval, [this] {
         if (task_.finished()) finishPdfFromFile();
     });
-    auto handOff = viewer_.handOff();
-    handOff.makePdf = [this](const std::filesystem::path& file, char orientation) {
-        // A list row's PDF icon: every page, no stripes.
-        createPDFfromFile(file, orientation, false);
-    };
-    viewer_.setHandOff(std::move(handOff));
 }
 
 void LocalPrinting::createPDFfromFile(const std::filesystem::path& textFile, char orientation,
@@ -74,7 +74,7 @@ void LocalPrinting::startPdf(const PdfOrder& order) {
     options.orientation = order.orientation;
     options.withBackground = order.withBackground;
     options.stripeColor = viewer_.controls().stripeColor;
-    if (viewer_.handOff().stripTags) options.stripTags = viewer_.handOff().stripTags;
+    options.stripTags = tagRemover();
     taskOk_ = false;
     taskError_.clear();
     writing_ = true;
@@ -117,6 +117,12 @@ void LocalPrinting::finishPdfFromFile() {
     }
 }
 
+std::function<std::string(std::string_view)> LocalPrinting::tagRemover() const {
+    const viewer::MarkupReader* reader = viewer_.markupReader();
+    if (reader == nullptr) return {};
+    return [reader](std::string_view line) { return reader->withoutTags(line); };
+}
+
 std::string LocalPrinting::lastPrinterSave(std::string_view userId, std::string_view printerName) {
     // The user id travels in the server character set and is padded by bytes, as in every other
     // request: padding the UTF-8 form would shift the fields behind a user id with a Nordic letter.
@@ -151,7 +157,7 @@ LocalPrinting::ViewedReport LocalPrinting::viewedReport() const {
             if (viewer_.isPageMarked(p)) r.markedPages.push_back(p);
     r.stripeMode = viewer_.controls().stripeMode;
     r.stripeColor = viewer_.controls().stripeColor;
-    if (viewer_.markedUp()) r.stripTags = viewer_.handOff().stripTags;
+    if (viewer_.markedUp()) r.stripTags = tagRemover();
     return r;
 }
 

@@ -99,6 +99,8 @@ private:
         std::string taskName;
     };
     void startPdf(const PdfOrder& order);
+    // Removes the tags of a marked-up line; empty when the client reads no tags.
+    std::function<std::string(std::string_view)> tagRemover() const;
     void finishPdfFromFile();
 
     net::CommandSender& sender_;

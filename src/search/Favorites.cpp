@@ -39,11 +39,11 @@ void Favorites::requestList() {
     sender_.sendTcpData(SearchRequests::favoritesList(session_.loggedInUser()));
 }
 
-void Favorites::tsFavoritesShow() {
+void Favorites::askIfEmpty() {
     if (rows_.empty()) requestList();
 }
 
-void Favorites::SpeedButton4Click() {
+void Favorites::refresh() {
     requestList();
 }
 
@@ -62,7 +62,7 @@ void Favorites::showFavorites(std::string_view data) {
     view_->favoritesChanged();
 }
 
-void Favorites::sgFavoritesClick(int row, int column) {
+void Favorites::selectCell(int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > rows_.size()) return;
     FavoriteRow& r = rows_[static_cast<std::size_t>(row - 1)];
     if (column == kMarkColumn) {
@@ -76,45 +76,45 @@ void Favorites::sgFavoritesClick(int row, int column) {
     }
 }
 
-void Favorites::sgFavoritesCheckboxToggled(int row, bool marked) {
+void Favorites::setMark(int row, bool marked) {
     if (row < 1 || static_cast<std::size_t>(row) > rows_.size()) return;
     rows_[static_cast<std::size_t>(row - 1)].marked = marked;
     setDeleteEnabled(anyMarked());
     view_->favoritesChanged();
 }
 
-void Favorites::Button1Click() {
+void Favorites::checkAll() {
     for (FavoriteRow& r : rows_)
         r.marked = true;
     setDeleteEnabled(true);
     view_->favoritesChanged();
 }
 
-void Favorites::Button2Click() {
+void Favorites::uncheckAll() {
     for (FavoriteRow& r : rows_)
         r.marked = false;
     setDeleteEnabled(false);
     view_->favoritesChanged();
 }
 
-void Favorites::Button3Click() {
+void Favorites::invertChecks() {
     for (FavoriteRow& r : rows_)
         r.marked = !r.marked;
     setDeleteEnabled(anyMarked());
     view_->favoritesChanged();
 }
 
-void Favorites::btnDeleteFavClick() {
+void Favorites::deleteChecked() {
     const std::string& user = session_.loggedInUser();
     for (const FavoriteRow& r : rows_)
         if (r.marked) sender_.sendTcpData(SearchRequests::deleteFavorite(user, r.folderNr));
     requestList();
 }
 
-void Favorites::btnSetFavFClick(std::string_view orderNr) {
+void Favorites::addFavourite(std::string_view orderNr) {
     const std::string_view nr = trimView(orderNr);
     if (nr.empty() || nr.size() > 10 || !isDigits(nr)) {
-        host_.exceptLog("btnSetFavFClick: no report is shown (order number \"" + std::string(nr) + "\")");
+        host_.exceptLog("addFavourite: no report is shown (order number \"" + std::string(nr) + "\")");
         return;
     }
     sender_.sendTcpData(SearchRequests::addFavorite(session_.loggedInUser(), orderNr));

@@ -34,26 +34,26 @@ public:
     // The list belongs to the user who asked for it: the next user's page asks again.
     void onLoggedOff() override;
 
-    // tsFavoritesShow: asks for the list while it has no row.
-    void tsFavoritesShow();
-    // SpeedButton4Click: asks for the list always.
-    void SpeedButton4Click();
+    // The page is shown: asks for the list while it has no row.
+    void askIfEmpty();
+    // Asks for the list always.
+    void refresh();
     // showFavorites: one chunk of the favourites answer.
     void showFavorites(std::string_view data);
 
-    // sgFavoritesClick on data row `row` (1 = first): column 0 flips the mark, column 1 lists the
+    // A click on a cell of data row `row` (1 = first): column 0 flips the mark, column 1 lists the
     // favourite's reports.
-    void sgFavoritesClick(int row, int column);
-    // sgFavoritesCheckboxToggled: a mark was set by the grid's check box.
-    void sgFavoritesCheckboxToggled(int row, bool marked);
-    void Button1Click(); // check all
-    void Button2Click(); // uncheck all
-    void Button3Click(); // invert
-    // btnDeleteFavClick: a delete request per marked row, in row order, then one list request.
-    void btnDeleteFavClick();
-    // btnSetFavFClick: the report being viewed (its order number) becomes a favourite. Without a
+    void selectCell(int row, int column);
+    // A mark was set by the grid's check box.
+    void setMark(int row, bool marked);
+    void checkAll();
+    void uncheckAll();
+    void invertChecks();
+    // A delete request per marked row, in row order, then one list request.
+    void deleteChecked();
+    // The report being viewed (its order number) becomes a favourite. Without a
     // report (no order number) nothing is sent.
-    void btnSetFavFClick(std::string_view orderNr);
+    void addFavourite(std::string_view orderNr);
 
     const std::vector<FavoriteRow>& rows() const { return rows_; }
     bool deleteEnabled() const { return deleteEnabled_; }

@@ -145,7 +145,7 @@ bool ReportSearch::checkBackgroundSearch() {
 // ---------------------------------------------------------------------------------------------
 // Searching
 
-bool ReportSearch::btnSearchReportsClick() {
+bool ReportSearch::startSearch() {
     std::int64_t from = 0, to = 0;
     if (!readDates(from, to)) return false;
     // The period rule: an end before the start moves the start; a period too long for a search text
@@ -294,7 +294,7 @@ void ReportSearch::updateEnabled() {
 // ---------------------------------------------------------------------------------------------
 // The grid
 
-void ReportSearch::sgReportsSearchClick(int row, int column) {
+void ReportSearch::selectCell(int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > table_.rowCount()) return;
     const browse::ReportRow& r = table_.row(static_cast<std::size_t>(row - 1));
     const bool converted = r.converted == "Y";
@@ -336,9 +336,9 @@ void ReportSearch::open(const browse::ReportRequest& req) {
     recorded_.push_back(req);
 }
 
-void ReportSearch::sgReportsSearchHeaderClick(int column) {
+void ReportSearch::sortByColumn(int column) {
     grid_->listAboutToReset();
-    table_.headerClick(column);
+    table_.sortByColumn(column);
     grid_->listReset();
 }
 

@@ -80,8 +80,8 @@ public:
     bool checkBackgroundSearch();
 
     // --- searching ---
-    // btnSearchReportsClick: false when a date cannot be read (nothing is sent).
-    bool btnSearchReportsClick();
+    // Sends the search of the criteria; false when a date cannot be read (nothing is sent).
+    bool startSearch();
     // fillSgReportsSearch: one chunk of the search answer. The first chunk of a background result
     // asks the user whether to show it; the result's chunks are held until the answer comes
     // (questionAnswered). One question at most is pending: a newer background result takes the place
@@ -95,9 +95,9 @@ public:
     void msgDlgTimerTimer();
 
     // --- the grid ---
-    // sgReportsSearchClick: a click on a cell of shown row `row` (1 = first data row).
-    void sgReportsSearchClick(int row, int column);
-    void sgReportsSearchHeaderClick(int column);
+    // A click on a cell of shown row `row` (1 = first data row).
+    void selectCell(int row, int column);
+    void sortByColumn(int column);
     // The search grid empties (logoff, company change, passive mode).
     void clearReports();
 

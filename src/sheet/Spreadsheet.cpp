@@ -15,6 +15,7 @@
 #include "sheet/Encoding.h"
 #include "sheet/ExcelExport.h"
 #include "sheet/TableFiles.h"
+#include "viewer/Viewer.h"
 
 namespace rr::sheet {
 
@@ -97,6 +98,24 @@ std::optional<std::filesystem::path> Spreadsheet::nextWorkbook() const {
 // ---------------------------------------------------------------------------------------------
 // Hand-over from report retrieval
 
+void Spreadsheet::follow(viewer::Viewer& viewer) {
+    auto converted = [](const viewer::ReportRef& r) {
+        return ConvertedReport{r.orderNr10, r.taskName, r.openExternally, r.reportName};
+    };
+    viewer.subscribe([this, converted](const viewer::ViewerEvent& event) {
+        if (const auto* opening = std::get_if<viewer::ReportOpening>(&event)) {
+            reportOpened(converted(opening->report));
+        } else if (const auto* file = std::get_if<viewer::ConvertedFileArrived>(&event)) {
+            showFromFile(file->textFile, file->header, converted(file->report));
+        } else if (const auto* csv = std::get_if<viewer::CachedCsvReady>(&event)) {
+            showCachedCsv(csv->cachedCsv, converted(csv->report));
+        } else if (std::holds_alternative<viewer::ViewerCleared>(event)) {
+            view_->setPageVisible(false);
+        }
+    });
+    answersCurrent_ = [&viewer] { return viewer.convertedAnswerStarts(); };
+}
+
 void Spreadsheet::clearViews() {
     table_.clear();
     text_.clear();
@@ -154,7 +173,7 @@ bool Spreadsheet::showFromFile(const std::filesystem::path& textFile, std::strin
     text_ = readFileBytes(cached);
     view_->textAppended(text_);
     if (report.openExternally) {
-        btnShowInExcelClick();
+        openInSpreadsheetProgram();
         return true;
     }
     // The files are written and closed above: the grid reads them at once, however small.
@@ -199,7 +218,7 @@ bool Spreadsheet::showCachedCsv(const std::filesystem::path& csvFile, const Conv
     view_->setOrderNr(orderNr_);
     cachedCsv_ = csvFile;
     if (report.openExternally) {
-        btnShowInExcelClick();
+        openInSpreadsheetProgram();
         return true;
     }
     loadTaskCsv();
@@ -280,13 +299,13 @@ void Spreadsheet::viewReportConverted(std::string_view data) {
 // ---------------------------------------------------------------------------------------------
 // The page
 
-void Spreadsheet::rbSpreadsheetChange(bool checked) {
+void Spreadsheet::chooseGridView(bool checked) {
     if (!checked) return;
     spreadsheetShown_ = true;
     view_->setSpreadsheetShown(true);
 }
 
-void Spreadsheet::rbCSVChange(bool checked) {
+void Spreadsheet::chooseTextView(bool checked) {
     if (!checked) return;
     spreadsheetShown_ = false;
     view_->setSpreadsheetShown(false);
@@ -331,7 +350,7 @@ std::string Spreadsheet::savedLine(const std::filesystem::path& file) {
     return "Saved: " + file.string();
 }
 
-bool Spreadsheet::FileSaveAs1Accept(const std::filesystem::path& typed, int typedFilter) {
+bool Spreadsheet::saveAs(const std::filesystem::path& typed, int typedFilter) {
     const SaveTarget target = saveTarget(typed, typedFilter);
     const std::filesystem::path& file = target.file;
     const int filterIndex = target.filterIndex;
@@ -402,7 +421,7 @@ bool Spreadsheet::ExportToExcel(std::string_view sheetName, const std::filesyste
     return ok;
 }
 
-void Spreadsheet::btnShowInExcelClick() {
+void Spreadsheet::openInSpreadsheetProgram() {
     if (!wait_->waitShowing()) wait_->showWait(kProgramWaitMs);
     const auto next = nextWorkbook();
     if (!next) {

@@ -1,7 +1,7 @@
 // Converted reports: the spreadsheet page (tsSpreadsheet) with the grid worksheet1 and the text
 // view synCSV, saving in the formats of the save dialog, and opening the report formatted in the
 // desktop's spreadsheet program. It answers the online form "GETREPCONV" itself and takes the file
-// form and the cached CSV from report retrieval (ConvertedReports).
+// form and the cached CSV from report retrieval (ConvertedReports), following the viewer's events.
 #pragma once
 
 #include <array>
@@ -23,6 +23,10 @@
 #include "sheet/SheetTable.h"
 #include "sheet/SpreadsheetProgram.h"
 #include "sheet/SpreadsheetView.h"
+
+namespace rr::viewer {
+class Viewer;
+}
 
 namespace rr::sheet {
 
@@ -55,6 +59,11 @@ public:
     void setWaitView(browse::WaitView* wait);
     void setExportLook(const ExportLook* look);
 
+    // Follows the reports the viewer opens: a report being opened empties the page, a converted form
+    // received as a file or found in the cache is shown, an emptied viewer hides the page; an online
+    // answer is shown only under the report whose request it answers.
+    void follow(viewer::Viewer& viewer);
+
     // core::Feature
     std::string_view name() const override { return "sheet"; }
     void attach(core::Registry& registry) override;
@@ -78,8 +87,8 @@ public:
     }
 
     // The view switch.
-    void rbSpreadsheetChange(bool checked);
-    void rbCSVChange(bool checked);
+    void chooseGridView(bool checked);
+    void chooseTextView(bool checked);
     bool spreadsheetShown() const { return spreadsheetShown_; }
 
     // The file a save writes and its format (a filter number): the typed extension decides when
@@ -98,7 +107,7 @@ public:
 
     // The save dialog was accepted with a file and its filter (1-based); the file is written as
     // saveTarget gives. False when nothing was saved; the user has been told why.
-    bool FileSaveAs1Accept(const std::filesystem::path& file, int filterIndex);
+    bool saveAs(const std::filesystem::path& file, int filterIndex);
     const std::filesystem::path& lastSaved() const { return lastSaved_; }
 
     // How long the wait overlay shows at most while the program starts, and how soon it closes
@@ -107,7 +116,7 @@ public:
     static constexpr int kStartedWaitMs = 50;
 
     // Writes the workbook of the current report and opens it in the spreadsheet program.
-    void btnShowInExcelClick();
+    void openInSpreadsheetProgram();
     // The formatted workbook from a CSV file and the definition file of the current task.
     bool ExportToExcel(std::string_view sheetName, const std::filesystem::path& csvFile,
                        const std::filesystem::path& workbookFile);

@@ -52,6 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     resize(1100, 720);
     buildPages();
     formWait_ = new TFormWait(this);
+    host_ = std::make_unique<PageHost>(*this, *pageControl1_, *formWait_);
     buildStatusBar();
     sessionBar_ = new SessionBar(
         this, SessionBar::WindowParts{lampLogin_, messagePanel_, pageControl1_, [this] { doResize(); }});
@@ -65,33 +66,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() = default;
 
+namespace {
+
+// The feature's page installer, when the client runs the feature.
+template <typename Feature, typename Installer> void install(PageHost& host) {
+    if (auto* feature = host.feature<Feature>()) Installer::install(host, *feature);
+}
+
+} // namespace
+
 void TForm1::attachFeatures(app::ClientCore& core) {
     setSession(&core.session());
-    if (auto* lists = core.feature<browse::ReportLists>()) lists->setWaitView(formWait_);
-    if (auto* trees = core.feature<browse::FolderTrees>()) FolderPage::installAll(*this, *trees, formWait_);
-    if (auto* printClient = core.feature<print::PrintClient>())
-        installPage(new PrintJobsPage(*printClient, this));
-    if (auto* v = core.feature<viewer::Viewer>()) {
-        v->setWaitView(formWait_);
-        new ViewerPages(*this, *v); // owned by the window
-    }
-    if (auto* sheet = core.feature<sheet::Spreadsheet>()) {
-        sheet->setWaitView(formWait_);
-        installPage(new SpreadsheetPage(*sheet));
-    }
-    if (auto* finder = core.feature<find::Finder>()) new FindPage(*this, *finder); // owned by the window
-    if (auto* printing = core.feature<localprint::LocalPrinting>()) {
-        auto* printClient = core.feature<print::PrintClient>();
-        LocalPrintWindows::install(*this, *printing, printClient ? &printClient->sharedPrinter() : nullptr,
-                                   formWait_);
-    }
-    if (auto* search = core.feature<search::ReportSearch>()) SearchPage::install(*this, *search, formWait_);
-    if (auto* fav = core.feature<search::Favorites>(); fav && core.feature<browse::ReportLists>()) {
-        const viewer::Viewer* v = core.feature<viewer::Viewer>();
-        FavoritesPage::install(*this, *fav, *core.feature<browse::ReportLists>(),
-                               [v] { return v ? v->orderNr10() : std::string(); });
-    }
-    if (auto* texts = core.feature<texts::Texts>()) TextsInstall::install(*this, *texts, core.session());
+    host_->setFeatures(&core.features());
+    install<browse::FolderTrees, FolderPage>(*host_);
+    install<print::PrintClient, PrintJobsPage>(*host_);
+    install<viewer::Viewer, ViewerPages>(*host_);
+    install<sheet::Spreadsheet, SpreadsheetPage>(*host_);
+    install<find::Finder, FindPage>(*host_);
+    install<localprint::LocalPrinting, LocalPrintWindows>(*host_);
+    install<search::ReportSearch, SearchPage>(*host_);
+    install<search::Favorites, FavoritesPage>(*host_);
+    install<texts::Texts, TextsInstall>(*host_);
 }
 
 void TForm1::setSession(browse::Session* session) {
@@ -105,32 +100,11 @@ TFormLogin* TForm1::loginForm() const {
 void TForm1::buildPages() {
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName("PageControl1");
-    const std::pair<const char*, const char*> pages[] = {
-        {"tsHome", "Hjem"},      {"tsFolderView", "Mapper"}, {"tsDateView", "Dato"},
-        {"tsNameView", "Navn"},  {"tsSearch", "S\u00f8k"},   {"tsFavorites", "Favoritter"},
-        {"tsViewer", "Rapport"}, {"tsPageViewer", "Side"},   {"tsSpreadsheet", "Regneark"}};
-    for (const auto& [name, caption] : pages) {
-        auto* page = new QWidget(pageControl1_);
-        page->setObjectName(name);
-        pageControl1_->addTab(page, QString::fromUtf8(caption));
-    }
-    tsHome_ = pageControl1_->widget(0);
+    // The window's own page; the features add theirs (PageHost::addPage).
+    tsHome_ = new QWidget(pageControl1_);
+    tsHome_->setObjectName("tsHome");
+    pageControl1_->addTab(tsHome_, QStringLiteral("Hjem"));
     pageControl1_->setEnabled(false);
-}
-
-void TForm1::installPage(QWidget* page) {
-    for (int i = 0; i < pageControl1_->count(); ++i) {
-        QWidget* old = pageControl1_->widget(i);
-        if (old->objectName() != page->objectName()) continue;
-        const QString caption = pageControl1_->tabText(i);
-        pageControl1_->removeTab(i);
-        pageControl1_->insertTab(i, page, caption);
-        if (old == tsHome_) tsHome_ = page;
-        old->deleteLater();
-        return;
-    }
-    // A page without a sheet of its own gets a tab captioned with its title.
-    pageControl1_->addTab(page, page->windowTitle().isEmpty() ? page->objectName() : page->windowTitle());
 }
 
 void TForm1::buildStatusBar() {

@@ -5,8 +5,10 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include "core/ClientView.h"
+#include "ui/PageHost.h"
 
 class QLabel;
 class QMessageBox;
@@ -40,8 +42,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The pages of the features the core runs: one line per feature with a page.
+    // The pages of the features the core runs: one line per feature with a page, each calling the
+    // feature's page installer with the window's page host.
     void attachFeatures(app::ClientCore& core);
+    PageHost& pageHost() { return *host_; }
     // The session the header shows (the first feature; also used on its own by tests).
     void setSession(browse::Session* session);
 
@@ -50,8 +54,6 @@ public:
     // The wait overlay over the tab control, shared by the features that wait for an answer.
     TFormWait* waitForm() const { return formWait_; }
     QString versionPanel() const;
-    // Puts a feature's page in place of the tab sheet of the same object name, keeping its tab.
-    void installPage(QWidget* page);
 
     // Lays the window out: tab control below the header, status bar panels.
     void doResize();
@@ -96,6 +98,7 @@ private:
     QTabWidget* pageControl1_ = nullptr;
     QWidget* tsHome_ = nullptr;
     TFormWait* formWait_ = nullptr;
+    std::unique_ptr<PageHost> host_;
 
     QStatusBar* statusBar1_ = nullptr;
     StatusLamp* lampConnection_ = nullptr;

@@ -44,35 +44,6 @@ std::string shortName(std::string_view name) {
     return trim(name.substr(0, blank));
 }
 
-// UTF-8 to ISO 8859-1: characters beyond it become "?"; a byte that is no part of a UTF-8
-// sequence is kept.
-std::string toLatin1(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        bool valid = len > 0 && i + len <= utf8.size();
-        for (std::size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (len == 2 && c <= 0xC3)
-            out.push_back(
-                static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
-        else
-            out.push_back('?');
-        i += len - 1;
-    }
-    return out;
-}
-
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     while (!bytes.empty()) {
@@ -111,31 +82,25 @@ Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& sessio
 Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config)
     : sender_(context.sender), settings_(context.settings), host_(context.host), session_(session),
       config_(config), cache_(context.folders.tempFolder),
-      jobs_(
-          cache_,
-          ArchiveJobs::Hooks{
-              [this] { wait().closeWait(); },
-              [this](const ArchiveJobs::Job& job) { return job.opening == opening_; },
-              [this](const ArchiveJobs::Job&) { startReading(); },
-              [this](const ArchiveJobs::Job&, CachedReport& report) { takeReport(report); },
-              [this] { return current_.makePdf; },
-              [this](const ArchiveJobs::Job& job) {
-                  const auto file = cache_.path(ReportCache::textName(TransferKind::Report, job.orderNr));
-                  const char c = job.header.size() >= 48 ? job.header[47] : ' ';
-                  if (handOff_.makePdf)
-                      handOff_.makePdf(file, c);
-                  else
-                      log("report " + job.orderNr + " cached for a PDF file; no PDF creation in this client");
-              },
-              [this](const ArchiveJobs::Job& job) {
-                  const auto file = cache_.path(ReportCache::textName(TransferKind::Convert, job.orderNr));
-                  if (handOff_.convertedFile)
-                      handOff_.convertedFile(file, job.header, current_.openExternally);
-                  else
-                      log("converted report " + job.orderNr + " cached; no spreadsheet view in this client");
-              },
-              [this](const std::string& line) { log(line); }},
-          config.workInBackground),
+      jobs_(cache_,
+            ArchiveJobs::Hooks{[this] { wait().closeWait(); },
+                               [this](const ArchiveJobs::Job& job) { return job.opening == opening_; },
+                               [this](const ArchiveJobs::Job&) { startReading(); },
+                               [this](const ArchiveJobs::Job&, CachedReport& report) { takeReport(report); },
+                               [this] { return current_.makePdf; },
+                               [this](const ArchiveJobs::Job& job) {
+                                   const auto file =
+                                       cache_.path(ReportCache::textName(TransferKind::Report, job.orderNr));
+                                   const char c = job.header.size() >= 48 ? job.header[47] : ' ';
+                                   publish(PdfRequested{file, c});
+                               },
+                               [this](const ArchiveJobs::Job& job) {
+                                   const auto file =
+                                       cache_.path(ReportCache::textName(TransferKind::Convert, job.orderNr));
+                                   publish(ConvertedFileArrived{reportRef(), file, job.header});
+                               },
+                               [this](const std::string& line) { log(line); }},
+            config.workInBackground),
       view_(&nullView()), wait_(&nullWait()) {
     session_.subscribe([this](browse::SessionEvent e) {
         if (e == browse::SessionEvent::ReportsCleared) clearReports();
@@ -153,8 +118,19 @@ void Viewer::setWaitView(browse::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 
-void Viewer::setHandOff(HandOff handOff) {
-    handOff_ = std::move(handOff);
+void Viewer::subscribe(std::function<void(const ViewerEvent&)> listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+void Viewer::publish(const ViewerEvent& event) {
+    // By index: a listener that subscribes another one meanwhile moves the list.
+    for (std::size_t i = 0, n = listeners_.size(); i < n; ++i)
+        listeners_[i](event);
+}
+
+ReportRef Viewer::reportRef() const {
+    return ReportRef{current_.orderNr10, current_.taskName, current_.request.reportName,
+                     current_.openExternally};
 }
 
 void Viewer::attach(core::Registry& registry) {
@@ -235,11 +211,10 @@ void Viewer::resetForIconMode() {
     controls_.pageTabVisible = false;
     controls_.pageCount = "0";
     controls_.pageMaxShow = "0";
-    view().hideSpreadsheetTab();
-    view().hideAnnotationPanel();
     view().listChanged(true);
     view().pageChanged();
     pushControls();
+    publish(ViewerCleared{});
 }
 
 void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp) {
@@ -270,11 +245,8 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
     c.orientation = trim(request.orientation).empty() ? "L" : trim(request.orientation);
     current_ = c;
     selections_[c.reportPage] = Selection{c.reportNr10, c.orderNr10, c.reportRow};
-    // The spreadsheet views empty: a converted form that arrives now belongs to this report.
-    if (handOff_.reportOpened) handOff_.reportOpened();
+    publish(ReportOpening{reportRef()});
 
-    controls_.findCountersVisible = false;
-    controls_.findCount = "0";
     if (!c.iconClicked) sender_.sendTcpData(annotationRequest(session_.usedCompany(), c.orderNr10));
 
     const bool cachedText = cache_.hasText(c.orderNr10);
@@ -293,12 +265,7 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
             if (c.makePdf) {
                 // A cached report becomes a PDF file without asking the server for pages.
                 const auto file = cache_.path(ReportCache::textName(TransferKind::Report, c.orderNr10));
-                const char pdfCharacter = header.size() >= 48 ? header[47] : ' ';
-                if (handOff_.makePdf)
-                    handOff_.makePdf(file, pdfCharacter);
-                else
-                    log("report " + c.orderNr10 +
-                        " is cached for a PDF file; no PDF creation in this client");
+                publish(PdfRequested{file, header.size() >= 48 ? header[47] : ' '});
             } else {
                 openCached(header);
             }
@@ -342,27 +309,7 @@ void Viewer::openConverted() {
             convertedRequest(session_.loggedInUser(), session_.usedCompany(), current_.reportNr10, orderNr));
         return;
     }
-    // The task CSV: every line but the title line, in ISO 8859-1, under the task's name (made a
-    // plain file name: it comes from the server's folder text).
-    const std::string taskCsv = safeFileName(current_.taskName) + ".csv";
-    if (const auto why = FolderFiles::checkName(taskCsv)) {
-        log("converted report " + orderNr + ": task file name refused (" + *why + ")");
-        return;
-    }
-    cache_.files().remove(taskCsv);
-    std::string out;
-    const auto lines = splitLines(csv);
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        out += toLatin1(lines[i]) + "\n";
-    if (const auto r = cache_.files().writeFile(taskCsv, out); !r) {
-        log("converted report " + orderNr + ": cannot write " + taskCsv + ": " + r.reason);
-        return;
-    }
-    if (handOff_.cachedCsv)
-        handOff_.cachedCsv(cache_.path(ReportCache::csvName(orderNr)), cache_.path(taskCsv),
-                           current_.openExternally);
-    else
-        log("converted report " + orderNr + " taken from the cache; no spreadsheet view in this client");
+    publish(CachedCsvReady{reportRef(), cache_.path(ReportCache::csvName(orderNr))});
 }
 
 void Viewer::checkReportTimestamp(std::string_view data) {
@@ -403,7 +350,7 @@ void Viewer::viewReport(std::string_view data) {
         return;
     }
     if (chunk.headerRead) {
-        controls_.favouriteEnabled = !chunk.favourite;
+        publish(FavouriteKnown{chunk.favourite});
         const int page = static_cast<int>(std::min<std::int64_t>(chunk.pageNumber, INT_MAX));
         if (page == 1) {
             store_.clear();
@@ -589,14 +536,10 @@ void Viewer::makePdfOfLoadedPages() {
             r.reason);
         return;
     }
-    const char orientation = current_.orientation == "P" ? 'P' : 'L';
-    if (handOff_.makePdf)
-        handOff_.makePdf(cache_.path(name), orientation);
-    else
-        log("report " + current_.orderNr10 + " fetched for a PDF file; no PDF creation in this client");
+    publish(PdfRequested{cache_.path(name), current_.orientation == "P" ? 'P' : 'L'});
 }
 
-void Viewer::btnMorePagesClick() {
+void Viewer::requestMorePages() {
     const auto it = selections_.find(current_.reportPage);
     if (it != selections_.end()) {
         current_.reportNr10 = it->second.reportNr10;
@@ -786,8 +729,8 @@ void Viewer::viewPage(std::string_view data) {
         const ReportLine& line = answer.lines[i];
         // The first line of a marked-up report's first page is its "<html>" line: not shown.
         if (markedUp_ && answer.pageNumber == 1 && i == 0 && isMarkupLine(line)) continue;
-        if (markedUp_ && handOff_.stripTags)
-            rows.appendText(handOff_.stripTags(line.text));
+        if (markedUp_ && markupReader_ != nullptr)
+            rows.appendText(markupReader_->withoutTags(line.text));
         else
             rows.appendText(line.text);
     }
@@ -799,18 +742,13 @@ void Viewer::viewPage(std::string_view data) {
     pageArrived_ = true;
     view().pageChanged();
     pushControls();
+    publish(PageShown{page});
 }
 
 void Viewer::requestPage(int page) {
     const std::string orderNr =
         zeroPad(controls_.orderNr.empty() ? current_.orderNr10 : controls_.orderNr, 10);
     sender_.sendTcpData(pageRequest(session_.loggedInUser(), session_.usedCompany(), orderNr, page));
-}
-
-void Viewer::setFindCounters(bool visible, const std::string& count) {
-    controls_.findCountersVisible = visible;
-    controls_.findCount = count;
-    pushControls();
 }
 
 void Viewer::showPage(int page) {
@@ -831,27 +769,28 @@ void Viewer::showPageFromViewer(int page) {
     setActPage(page);
     view().pageChanged();
     pushControls();
+    publish(PageShown{page});
 }
 
-void Viewer::btnFirstPageClick() {
+void Viewer::showFirstPage() {
     showPage(1);
 }
 
-void Viewer::btnPrevPageClick() {
+void Viewer::showPreviousPage() {
     const auto shown = toIntOr(controls_.actPage, 1);
     if (shown > 1) showPage(static_cast<int>(shown - 1));
 }
 
-void Viewer::btnNextPageClick() {
+void Viewer::showNextPage() {
     const auto shown = toIntOr(controls_.actPage, 1);
     if (shown < totalPages_) showPage(static_cast<int>(shown + 1));
 }
 
-void Viewer::btnLastPageClick() {
+void Viewer::showLastPage() {
     showPage(totalPages_);
 }
 
-void Viewer::btnGetSelPageClick(std::string_view typed) {
+void Viewer::showTypedPage(std::string_view typed) {
     const std::string_view t = trimView(typed);
     if (t.empty() || !isDigits(t)) return;
     std::int64_t page = t.size() > 9 ? INT_MAX : toIntOr(t, 0);
@@ -868,7 +807,7 @@ bool Viewer::isPageMarked(int page) const {
            pagePrintMarks_[static_cast<std::size_t>(page)] != 0;
 }
 
-void Viewer::btnMarkPrintClick() {
+void Viewer::toggleMarkForPrint() {
     const int page = currentPage_;
     if (page < 1) return;
     // Marks are sized by the report's pages; a page beyond (a report read online) makes room.
@@ -895,24 +834,24 @@ int Viewer::countPagePrintListEntries() const {
     return count;
 }
 
-void Viewer::sbWhiteClick() {
+void Viewer::plainRows() {
     controls_.stripeMode = false;
     pushControls();
 }
 
-void Viewer::sbGrayClick() {
+void Viewer::stripedRows() {
     controls_.stripeMode = true;
     pushControls();
 }
 
-void Viewer::BitBtn1Click() {
+void Viewer::biggerFont() {
     controls_.listFontSize = std::min(controls_.listFontSize + 1, kMaxFontSize);
     settings_.writeSetting(kFontSizeKey, SettingsStore::kRunningCount,
                            std::to_string(controls_.listFontSize));
     pushControls();
 }
 
-void Viewer::BitBtn2Click() {
+void Viewer::smallerFont() {
     controls_.listFontSize = std::max(controls_.listFontSize - 1, kMinFontSize);
     settings_.writeSetting(kFontSizeKey, SettingsStore::kRunningCount,
                            std::to_string(controls_.listFontSize));
@@ -941,11 +880,10 @@ void Viewer::clearReports() {
     controls_.morePagesEnabled = false;
     controls_.markedPrint = false;
     pagePrintMarks_.clear();
-    view().hideSpreadsheetTab();
-    view().hideAnnotationPanel();
     view().listChanged(true);
     view().pageChanged();
     pushControls();
+    publish(ViewerCleared{});
 }
 
 } // namespace rr::viewer

@@ -32,11 +32,12 @@
 #include "viewer/PageContent.h"
 #include "viewer/ReportAnswers.h"
 #include "viewer/ReportCache.h"
+#include "viewer/ViewerEvents.h"
 #include "viewer/ViewerView.h"
 
 namespace rr::viewer {
 
-class Viewer final : public core::Feature, public browse::ReportOpener {
+class Viewer final : public core::Feature, public browse::ReportOpener, public ViewerEvents {
 public:
     static constexpr int pagesPerRequest = 10;
     static constexpr int autoBatchLimit = 10; // batches the viewer asks for by itself
@@ -52,35 +53,17 @@ public:
         bool workInBackground = true;
     };
 
-    // What the viewer hands to the features that show converted reports and make PDF files. Until
-    // a feature takes a hook over, the viewer writes a log line for it.
-    struct HandOff {
-        // The cached report text and the header record's position 48.
-        std::function<void(const std::filesystem::path& textFile, char pdfCharacter)> makePdf;
-        // A report is being opened (the current report's numbers and task name are set): the
-        // spreadsheet views empty.
-        std::function<void()> reportOpened;
-        // A converted version arrived as a file: the decompressed text and its header record.
-        std::function<void(const std::filesystem::path& textFile, const std::string& header,
-                           bool openExternally)>
-            convertedFile;
-        // The converted version is in the cache: its CSV (UTF-8) and the task CSV written from it
-        // (ISO 8859-1, without the title line).
-        std::function<void(const std::filesystem::path& cachedCsv, const std::filesystem::path& taskCsv,
-                           bool openExternally)>
-            cachedCsv;
-        // The tags of a marked-up line removed (a page the server sends for a marked-up report).
-        std::function<std::string(std::string_view line)> stripTags;
-    };
-
     Viewer(const core::FeatureContext& context, browse::SessionState& session);
     Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config);
     ~Viewer() override;
 
     void setView(ViewerView* view);
     void setWaitView(browse::WaitView* wait);
-    void setHandOff(HandOff handOff);
-    const HandOff& handOff() const { return handOff_; }
+    // ViewerEvents: find, the spreadsheet page, printing and favourites follow the report here.
+    void subscribe(std::function<void(const ViewerEvent&)> listener) override;
+    // The reader of marked-up lines' tags; without one, lines keep their tags.
+    void setMarkupReader(const MarkupReader* reader) { markupReader_ = reader; }
+    const MarkupReader* markupReader() const { return markupReader_; }
 
     // core::Feature
     std::string_view name() const override { return "viewer"; }
@@ -99,7 +82,7 @@ public:
     // "REPORTTS  ": only the answer to the opening that asked opens the report.
     void checkReportTimestamp(std::string_view data);
     void viewReport(std::string_view data); // "GETREPORT ": one page answer
-    void btnMorePagesClick();
+    void requestMorePages();
     // "REPORTFILE", "REPCONFILE": a transfer is taken only when it answers a request of this session.
     void saveReportFile(std::string_view frame, TransferKind kind);
     // The online converted answer ("GETREPCONV") that starts now answers the oldest converted request
@@ -126,23 +109,23 @@ public:
     // Asks the server for the page even when it is in the list (a step to a found line).
     void requestPage(int page);
     void showPageFromViewer(int page);
-    void btnFirstPageClick();
-    void btnPrevPageClick();
-    void btnNextPageClick();
-    void btnLastPageClick();
-    // The typed page number of edtSelPage and "get".
-    void btnGetSelPageClick(std::string_view typed);
-    void btnMarkPrintClick();
+    void showFirstPage();
+    void showPreviousPage();
+    void showNextPage();
+    void showLastPage();
+    // A typed page number (beyond the last page: the last).
+    void showTypedPage(std::string_view typed);
+    // The page shown is marked for printing, or no longer.
+    void toggleMarkForPrint();
     bool isPagePrintListEmpty() const;
     int countPagePrintListEntries() const;
     bool isPageMarked(int page) const;
-    void sbWhiteClick();
-    void sbGrayClick();
-    void BitBtn1Click(); // list font one larger
-    void BitBtn2Click(); // one smaller
-
-    // lblFound and lblFindCount.
-    void setFindCounters(bool visible, const std::string& count);
+    // Rows on white, or odd rows in the stripe colour.
+    void plainRows();
+    void stripedRows();
+    // The font of both views one pixel larger or smaller (kept in the settings).
+    void biggerFont();
+    void smallerFont();
 
     // Empties the viewer (logoff, company change, passive mode, a new search).
     void clearReports();
@@ -227,6 +210,8 @@ private:
     void setActPage(int page);
     void pushControls();
     void log(const std::string& line);
+    void publish(const ViewerEvent& event);
+    ReportRef reportRef() const;
     Transfer& transfer(TransferKind kind) {
         return kind == TransferKind::Report ? reportTransfer_ : convertTransfer_;
     }
@@ -242,7 +227,8 @@ private:
     ArchiveJobs jobs_;
     ViewerView* view_;
     browse::WaitView* wait_;
-    HandOff handOff_;
+    std::vector<std::function<void(const ViewerEvent&)>> listeners_;
+    const MarkupReader* markupReader_ = nullptr;
 
     Current current_;
     std::map<std::string, Selection> selections_;

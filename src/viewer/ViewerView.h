@@ -1,5 +1,6 @@
 // What the windows show of the viewer: the list view sgList on the tab tsViewer, the page view
-// sgPage on the tab tsPageViewer, and the viewer controls. The viewer pushes every change through
+// sgPage on the tab tsPageViewer, and the viewer's own controls (features that work in the viewer
+// show theirs in views of their own). The viewer pushes every change through
 // this observer; the grids read their rows from the viewer's line store and page content.
 #pragma once
 
@@ -11,21 +12,18 @@
 namespace rr::viewer {
 
 struct ViewerControls {
-    std::string actPage = "1";        // edtActPage: the page in the page view
-    std::string pageCount = "0";      // edtPagecount and lblPageCount: pages of the report
-    std::string pageMaxShow = "0";    // lblPageMaxShow: the last page loaded into the list
-    std::string orderNr;              // lblOrdernr: the order number without leading zeros
-    bool firstPrevEnabled = false;    // "<<" and "<"
-    bool nextLastEnabled = false;     // ">" and ">>"
-    bool morePagesEnabled = false;    // btnMorePages
-    bool markedPrint = false;         // panelMarkedPrint: the page shown is marked for printing
-    bool listTabVisible = false;      // tsViewer
-    bool pageTabVisible = false;      // tsPageViewer
-    bool listVisible = true;          // sgList (hidden while a report is read)
-    bool favouriteEnabled = true;     // btnSetFavF: the report is not one of the user's favourites
-    bool findCountersVisible = false; // lblFound and lblFindCount
-    std::string findCount = "0";
-    bool stripeMode = true; // odd rows in the stripe colour
+    std::string actPage = "1";     // edtActPage: the page in the page view
+    std::string pageCount = "0";   // edtPagecount and lblPageCount: pages of the report
+    std::string pageMaxShow = "0"; // lblPageMaxShow: the last page loaded into the list
+    std::string orderNr;           // lblOrdernr: the order number without leading zeros
+    bool firstPrevEnabled = false; // "<<" and "<"
+    bool nextLastEnabled = false;  // ">" and ">>"
+    bool morePagesEnabled = false; // btnMorePages
+    bool markedPrint = false;      // panelMarkedPrint: the page shown is marked for printing
+    bool listTabVisible = false;   // tsViewer
+    bool pageTabVisible = false;   // tsPageViewer
+    bool listVisible = true;       // sgList (hidden while a report is read)
+    bool stripeMode = true;        // odd rows in the stripe colour
     Color stripeColor = rgb(0xD8, 0xD8, 0xD8);
     Color selectedColor = rgb(0x24, 0x48, 0xE1);
     int listFontSize = 12; // pixels of the list view's fixed-pitch font
@@ -46,10 +44,6 @@ public:
     virtual void pageChanged() = 0;
     // The typed page number field edtSelPage.
     virtual void setSelPage(std::string_view text) = 0;
-    // The annotation panel (the note over the grids) is hidden.
-    virtual void hideAnnotationPanel() = 0;
-    // The spreadsheet tab tsSpreadsheet is hidden.
-    virtual void hideSpreadsheetTab() = 0;
 };
 
 class NullViewerView final : public ViewerView {
@@ -60,8 +54,6 @@ public:
     void listChanged(bool) override {}
     void pageChanged() override {}
     void setSelPage(std::string_view) override {}
-    void hideAnnotationPanel() override {}
-    void hideSpreadsheetTab() override {}
 };
 
 } // namespace rr::viewer

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(head.flag == chunk.flag && head.searchId == chunk.searchId);
     check(chunk.stored <= chunk.announced && table.totalRows() == chunk.stored);
     table.publish();
-    table.headerClick(table.publishedColumn());
+    table.sortByColumn(table.publishedColumn());
     check(table.rowCount() == table.totalRows());
     for (std::size_t r = 0; r < table.rowCount(); ++r)
         for (int c = 0; c < table.columnCount(); ++c)

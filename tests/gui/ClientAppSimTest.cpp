@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTest>
 
@@ -163,6 +164,15 @@ TEST_F(ClientAppSim, TypedLoginLogsInAndShowsTheUser) {
     ASSERT_TRUE(waitFor([&] { return c->loginWindowOpen(); }));
     EXPECT_EQ(c->lamp("lampLogin"), kRed);
     EXPECT_FALSE(c->child<QTabWidget>("PageControl1")->isEnabled());
+    // The features' pages stand in the window's order, each with its caption.
+    QStringList pages;
+    auto* tabs = c->child<QTabWidget>("PageControl1");
+    for (int i = 0; i < tabs->count(); ++i)
+        pages << tabs->widget(i)->objectName() + "=" + tabs->tabText(i);
+    EXPECT_EQ(pages.join(",").toStdString(),
+              "tsHome=Hjem,tsFolderView=Mapper,tsDateView=Dato,tsNameView=Navn,tsSearch=S\u00f8k,"
+              "tsFavorites=Favoritter,tsViewer=Rapport,tsPageViewer=Side,tsSpreadsheet=Regneark,"
+              "tsPrintJobs=Utskrifter");
 
     c->typeLogin("demo", "demo"); // the user id edit takes upper case only
     EXPECT_FALSE(c->loginWindowOpen());

@@ -83,12 +83,12 @@ TEST(FindGridPainter, FoundTextOnTheSelectedRowStaysDark) {
     rows.isPageBreak = [](std::size_t) { return false; };
     rows.text = [&line](std::size_t) { return QString::fromStdString(line); };
     QRect found;
-    rows.decorate = [&](QPainter& p, const QRect& cell, int textLeft, std::size_t) {
+    grid.addDecorator([&](QPainter& p, const QRect& cell, int textLeft, std::size_t) {
         const std::uint32_t positions[] = {6}; // "WWWWWW"
         const QRegion r = FindGridPainter::drawFound(p, cell, textLeft, line, positions, 6, -1);
         found = r.boundingRect();
         return r;
-    };
+    });
     grid.setRows(rows);
     grid.selectRow(0);
     const QImage image = grid.viewport()->grab().toImage();

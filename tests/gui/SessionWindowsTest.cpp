@@ -85,11 +85,10 @@ protected:
 
 TEST_F(SessionWindows, ControlsCarryTheirNames) {
     for (const char* name :
-         {"Panel2",       "lblTest",    "Image1",        "imgLangNO",     "imgLangEN",     "imgLangDE",
-          "imgMenu",      "imgMessage", "cbCompanyList", "lblCompany",    "cbPassiveMode", "cbAutologin",
-          "login",        "logoff",     "connect",       "eduserid",      "password",      "errmsg",
-          "PageControl1", "tsHome",     "tsFolderView",  "tsDateView",    "tsNameView",    "tsSearch",
-          "tsFavorites",  "tsViewer",   "tsPageViewer",  "tsSpreadsheet", "StatusBar1"})
+         {"Panel2",       "lblTest",    "Image1",        "imgLangNO",  "imgLangEN",     "imgLangDE",
+          "imgMenu",      "imgMessage", "cbCompanyList", "lblCompany", "cbPassiveMode", "cbAutologin",
+          "login",        "logoff",     "connect",       "eduserid",   "password",      "errmsg",
+          "PageControl1", "tsHome",     "StatusBar1"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     for (const char* name : {"edtUserid", "edtPassword", "btnLogin", "Button1", "lblMessage", "lblError"})
         EXPECT_NE(form.loginForm()->findChild<QWidget*>(name), nullptr) << name;
@@ -123,7 +122,7 @@ TEST_F(SessionWindows, EnterInUserEditAndTheButtonEachSendOnce) {
     QTest::keyClicks(user, "OLA");
     QTest::keyClick(user, Qt::Key_Enter);
     EXPECT_EQ(sender.sent.size(), 1u);
-    session.loginClick();
+    session.showLogin();
     QTest::mouseClick(loginChild<QPushButton>("btnLogin"), Qt::LeftButton);
     EXPECT_EQ(sender.sent.size(), 2u);
     EXPECT_FALSE(form.loginForm()->isVisible());
@@ -271,7 +270,7 @@ TEST_F(SessionWindows, CompanySelectorGivesTheUsedCompany) {
     EXPECT_EQ(session.usedCompany(), "001");
     form.sessionBar()->showCompanySelector({"001 Firma AS", "042 Annen AS"}, 1);
     EXPECT_EQ(session.usedCompany(), "042");
-    session.logoffClick();
+    session.logoff();
     EXPECT_TRUE(child<QComboBox>("cbCompanyList")->isHidden());
     EXPECT_EQ(session.usedCompany(), "001");
 }

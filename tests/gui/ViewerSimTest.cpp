@@ -36,7 +36,7 @@
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
-#include "ui/find/TFormSearch.h"
+#include "ui/find/FindWindow.h"
 #include "ui/localprint/PageChoiceBox.h"
 #include "ui/localprint/PageFetch.h"
 #include "ui/localprint/TFormCreatePDF.h"
@@ -295,7 +295,7 @@ TEST_F(ViewerSim, ViewerControlsFollowTheReportShown) {
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 2; }));
     auto* next = c.child<QPushButton>("sbFindNext");
     auto* prev = c.child<QPushButton>("sbFindPrev");
-    c.finder().btnSearchClick("Daily", false, false);
+    c.finder().search("Daily", false, false);
     ASSERT_TRUE(next->isEnabled());
     ASSERT_TRUE(prev->isEnabled());
 
@@ -358,7 +358,7 @@ TEST_F(ViewerSim, FindStepsThroughTheFoundLinesInBothViews) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&c.form()));
     c.sgList()->setFocus();
     QTest::keyClick(c.sgList(), Qt::Key_F, Qt::ControlModifier);
-    auto* search = c.form().findChild<ui::TFormSearch*>("TFormSearch");
+    auto* search = c.form().findChild<ui::FindWindow*>("TFormSearch");
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(waitFor([&] { return search->isVisible(); }));
     QTest::keyClicks(search->edit1(), "page  24");

@@ -13,7 +13,9 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
 #include "ui/ColumnFitter.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/TFormWait.h"
 #include "ui/browse/FolderTreeControl.h"
 #include "ui/browse/FolderTreeModel.h"
 #include "ui/browse/ReportGridControl.h"
@@ -72,6 +74,15 @@ private:
 };
 
 } // namespace
+
+void FolderPage::install(PageHost& host, browse::FolderTrees& trees) {
+    trees.setWaitView(&host.wait());
+    trees.lists().setWaitView(&host.wait());
+    for (browse::ListPage p : browse::kTreePages) {
+        const char* caption = p == ListPage::Date ? "Dato" : p == ListPage::Name ? "Navn" : "Mapper";
+        host.addPage(new FolderPage(p, trees, trees.lists()), QString::fromUtf8(caption));
+    }
+}
 
 FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::ReportLists& lists, QWidget* parent)
     : QWidget(parent), page_(page), trees_(trees), lists_(lists) {
@@ -147,7 +158,7 @@ FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::Report
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(split);
 
-    connect(refresh_, &QPushButton::clicked, this, [this] { trees_.refreshClick(page_); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { trees_.refresh(page_); });
     connect(tree_, &FolderTreeControl::nodeSelected, this,
             [this](int node) { trees_.selectNode(page_, node); });
     connect(tree_, &QTreeView::expanded, this,
@@ -159,9 +170,9 @@ FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::Report
     connect(tree_, &QTreeView::collapsed, treeModel_,
             [this](const QModelIndex& i) { treeModel_->signChanged(FolderTreeModel::nodeOf(i)); });
     connect(grid_, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { lists_.sgReportsClick(page_, i.row() + 1, i.column()); });
+            [this](const QModelIndex& i) { lists_.selectCell(page_, i.row() + 1, i.column()); });
     connect(grid_, &ReportGridControl::rowActivated, this,
-            [this](int row) { lists_.sgReportsClick(page_, row + 1, ReportTable::ColName); });
+            [this](int row) { lists_.selectCell(page_, row + 1, ReportTable::ColName); });
     connect(header, &QHeaderView::sectionClicked, this, &FolderPage::onHeaderClicked);
     connect(filter_, &QLineEdit::textChanged, this,
             [this](const QString& text) { lists_.setFilter(page_, text.toStdString()); });
@@ -186,7 +197,7 @@ void FolderPage::hideEvent(QHideEvent* event) {
 }
 
 void FolderPage::onHeaderClicked(int column) {
-    lists_.sgReportsHeaderClick(page_, column);
+    lists_.sortByColumn(page_, column);
 }
 
 void FolderPage::showSortIndicator() {

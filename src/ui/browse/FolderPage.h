@@ -18,6 +18,8 @@ class WaitView;
 
 namespace rr::ui {
 
+class PageHost;
+
 class FolderTreeControl;
 class FolderTreeModel;
 class ReportGridControl;
@@ -34,14 +36,9 @@ public:
                QWidget* parent = nullptr);
     ~FolderPage() override;
 
-    // Builds the three pages, binds them and the wait overlay to the features and puts each page in
-    // place of its tab sheet.
-    template <typename Window>
-    static void installAll(Window& window, browse::FolderTrees& trees, browse::WaitView* wait) {
-        trees.setWaitView(wait);
-        for (browse::ListPage p : browse::kTreePages)
-            window.installPage(new FolderPage(p, trees, trees.lists()));
-    }
+    // Builds the three pages, binds them and the wait overlay to the folder trees and the report
+    // lists, and adds each page's tab.
+    static void install(PageHost& host, browse::FolderTrees& trees);
 
     browse::ListPage page() const { return page_; }
     FolderTreeControl* tree() const { return tree_; }

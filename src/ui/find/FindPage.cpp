@@ -2,47 +2,49 @@
 
 #include <QBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 
 #include "find/Finder.h"
+#include "ui/PageHost.h"
+#include "ui/TForm1.h"
 #include "ui/find/FindGridPainter.h"
-#include "ui/find/TFormSearch.h"
+#include "ui/find/FindWindow.h"
 #include "ui/viewer/ReportGrid.h"
 
 namespace rr::ui {
 
-FindPage::FindPage(QWidget& form, find::Finder& finder) : QObject(&form), form_(form), finder_(finder) {
-    pageControl_ = form.findChild<QTabWidget*>("PageControl1");
-    sgList_ = form.findChild<ReportGrid*>("sgList");
-    sgPage_ = form.findChild<ReportGrid*>("sgPage");
-    // The viewer's sheets as the tab control holds them (the window's first ones are on their way out).
-    if (pageControl_) {
-        for (int i = 0; i < pageControl_->count(); ++i) {
-            QWidget* sheet = pageControl_->widget(i);
-            if (sheet->objectName() == "tsViewer") tsViewer_ = sheet;
-            if (sheet->objectName() == "tsPageViewer") tsPageViewer_ = sheet;
-        }
-    }
-    installHooks();
-    addButtons(form);
+void FindPage::install(PageHost& host, find::Finder& finder) {
+    if (host.viewer() != nullptr) new FindPage(host, finder); // owned by the window
+}
+
+FindPage::FindPage(PageHost& host, find::Finder& finder)
+    : QObject(&host.window()), form_(host.window()), finder_(finder) {
+    pageControl_ = &host.tabs();
+    ViewerSurface& viewer = *host.viewer();
+    sgList_ = &viewer.listGrid();
+    sgPage_ = &viewer.pageGrid();
+    tsViewer_ = &viewer.listSheet();
+    tsPageViewer_ = &viewer.pageSheet();
+    addPainters();
+    addControls(host);
 
     // The keys users know from other programs, on both viewer sheets; Tab steps too while the list
     // view is visible.
     for (QWidget* sheet : {tsViewer_.data(), tsPageViewer_.data()}) {
         if (!sheet) continue;
         auto* open = new QShortcut(QKeySequence::Find, sheet, [this] { sbFindClick(); });
-        auto* next = new QShortcut(QKeySequence(Qt::Key_F3), sheet, [this] { finder_.sbFindNextClick(); });
+        auto* next = new QShortcut(QKeySequence(Qt::Key_F3), sheet, [this] { finder_.findNext(); });
         auto* prev =
-            new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), sheet, [this] { finder_.sbFindPrevClick(); });
+            new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), sheet, [this] { finder_.findPrevious(); });
         for (QShortcut* s : {open, next, prev})
             s->setContext(Qt::WidgetWithChildrenShortcut);
     }
     if (tsViewer_) {
-        auto* tab =
-            new QShortcut(QKeySequence(Qt::Key_Tab), tsViewer_, [this] { finder_.sbFindNextClick(); });
+        auto* tab = new QShortcut(QKeySequence(Qt::Key_Tab), tsViewer_, [this] { finder_.findNext(); });
         tab->setContext(Qt::WidgetWithChildrenShortcut);
     }
     finder_.setView(this);
@@ -52,12 +54,16 @@ FindPage::~FindPage() {
     finder_.setView(nullptr);
 }
 
-void FindPage::addButtons(QWidget& form) {
-    QWidget* panel = form.findChild<QWidget*>("pnViewerControls");
-    auto* layout = panel ? qobject_cast<QBoxLayout*>(panel->layout()) : nullptr;
-    QWidget* parent = panel ? panel : &form;
-    auto button = [parent](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
+void FindPage::addControls(PageHost& host) {
+    auto label = [](const char* name, const QString& text) {
+        auto* l = new QLabel(text);
+        l->setObjectName(name);
+        return l;
+    };
+    lblFound_ = label("lblFound", "found:");
+    lblFindCount_ = label("lblFindCount", "0");
+    auto button = [](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus); // Tab stays a key of the list view
         return b;
@@ -67,19 +73,28 @@ void FindPage::addButtons(QWidget& form) {
     sbFindPrev_ = button("sbFindPrev", "previous");
     sbFindNext_->setEnabled(false); // until the first search
     sbFindPrev_->setEnabled(false);
-    if (layout) {
-        auto* row = new QHBoxLayout();
-        row->addWidget(sbFind_);
-        row->addWidget(sbFindPrev_);
-        row->addWidget(sbFindNext_);
-        layout->insertLayout(std::max(0, layout->count() - 1), row); // before the closing stretch
-    }
+    auto* rows = new QVBoxLayout();
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* found = new QHBoxLayout();
+    found->addWidget(lblFound_);
+    found->addWidget(lblFindCount_);
+    found->addStretch();
+    rows->addLayout(found);
+    auto* steps = new QHBoxLayout();
+    steps->addWidget(sbFind_);
+    steps->addWidget(sbFindPrev_);
+    steps->addWidget(sbFindNext_);
+    rows->addLayout(steps);
+    host.viewer()->addControls(ViewerControlPlace::Find, rows);
+    // Shown after a search.
+    lblFound_->hide();
+    lblFindCount_->hide();
     connect(sbFind_, &QPushButton::clicked, this, [this] { sbFindClick(); });
-    connect(sbFindNext_, &QPushButton::clicked, this, [this] { finder_.sbFindNextClick(); });
-    connect(sbFindPrev_, &QPushButton::clicked, this, [this] { finder_.sbFindPrevClick(); });
+    connect(sbFindNext_, &QPushButton::clicked, this, [this] { finder_.findNext(); });
+    connect(sbFindPrev_, &QPushButton::clicked, this, [this] { finder_.findPrevious(); });
 }
 
-void FindPage::installHooks() {
+void FindPage::addPainters() {
     find::Finder& f = finder_;
     if (sgList_) {
         auto decorate = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
@@ -98,9 +113,10 @@ void FindPage::installHooks() {
             FindGridPainter::drawHTMLline(p, cell, textLeft, m.text(f.viewer().store(), row), *tags);
             return true;
         };
-        sgList_->setDrawHooks(decorate, drawText);
+        sgList_->addDecorator(decorate);
+        sgList_->addTextPainter(drawText);
         connect(sgList_, &ReportGrid::rowClickedAt, this,
-                [this](std::size_t row, int x) { finder_.sgListMouseDown(row, x); });
+                [this](std::size_t row, int x) { finder_.followListLink(row, x); });
     }
     if (sgPage_) {
         auto decorate = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
@@ -123,29 +139,36 @@ void FindPage::installHooks() {
                                           *m.rowTagsForDrawing(*listRow));
             return true;
         };
-        sgPage_->setDrawHooks(decorate, drawText);
+        sgPage_->addDecorator(decorate);
+        sgPage_->addTextPainter(drawText);
         connect(sgPage_, &ReportGrid::rowClickedAt, this,
-                [this](std::size_t row, int x) { finder_.sgPageMouseDown(row, x); });
+                [this](std::size_t row, int x) { finder_.followPageLink(row, x); });
     }
 }
 
-TFormSearch* FindPage::formSearch() {
+FindWindow* FindPage::findWindow() {
     // Made when first opened: the start does not wait for a window it may never show.
-    if (!formSearch_) {
-        formSearch_ = new TFormSearch(&form_);
-        connect(formSearch_, &TFormSearch::searchRequested, this,
+    if (!findWindow_) {
+        findWindow_ = new FindWindow(&form_);
+        connect(findWindow_, &FindWindow::searchRequested, this,
                 [this](const QString& text, bool matchCase, bool wholeWords) {
-                    finder_.btnSearchClick(text.toStdString(), matchCase, wholeWords);
+                    finder_.search(text.toStdString(), matchCase, wholeWords);
                 });
     }
-    return formSearch_;
+    return findWindow_;
 }
 
 void FindPage::sbFindClick() {
-    TFormSearch* form = formSearch();
+    FindWindow* form = findWindow();
     form->edit1()->selectAll();
     form->edit1()->setFocus();
     form->open(); // modal, without a nested event loop
+}
+
+void FindPage::setFindCounters(bool visible, const std::string& count) {
+    lblFound_->setVisible(visible);
+    lblFindCount_->setVisible(visible);
+    lblFindCount_->setText(QString::fromStdString(count));
 }
 
 void FindPage::setStepButtonsEnabled(bool enabled) {

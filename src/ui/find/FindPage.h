@@ -1,14 +1,17 @@
-// Find and marked-up lines in the viewer's windows: the buttons sbFind, sbFindNext ("next") and
-// sbFindPrev ("previous") beside the found counters, the find window, the keys (Ctrl+F opens the
-// find window, F3 and Shift+F3 step, Tab steps while the list view is visible), the drawing hooks
-// of both grids and the clicks on links.
+// Find and marked-up lines in the viewer's windows: the found counters lblFound and lblFindCount
+// and the buttons sbFind, sbFindNext ("next") and sbFindPrev ("previous") among the viewer's
+// controls, the find window, the keys (Ctrl+F opens the find window, F3 and Shift+F3 step, Tab
+// steps while the list view is visible), what both grids draw of found text and marked-up lines,
+// and the clicks on links.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <string>
 
 #include "find/FindView.h"
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -19,23 +22,26 @@ class Finder;
 
 namespace rr::ui {
 
+class FindWindow;
+class PageHost;
 class ReportGrid;
-class TFormSearch;
 
 class FindPage final : public QObject, public find::FindView {
     Q_OBJECT
 public:
-    // Binds to the viewer's pages already in the window.
-    FindPage(QWidget& form, find::Finder& finder);
+    // Binds to the viewer's pages (none: nothing to bind to) and adds its controls to them.
+    static void install(PageHost& host, find::Finder& finder);
+    FindPage(PageHost& host, find::Finder& finder);
     ~FindPage() override;
 
     // The find window, made when first asked for.
-    TFormSearch* formSearch();
+    FindWindow* findWindow();
     // sbFindClick: the find window, modal over the main window.
     void sbFindClick();
 
     // find::FindView
     void setStepButtonsEnabled(bool enabled) override;
+    void setFindCounters(bool visible, const std::string& count) override;
     int activeTab() const override;
     void setActiveTab(int tab) override;
     void showListRow(std::size_t row) override;
@@ -44,8 +50,8 @@ public:
     void repaintGrids() override;
 
 private:
-    void installHooks();
-    void addButtons(QWidget& form);
+    void addPainters();
+    void addControls(PageHost& host);
 
     QWidget& form_;
     find::Finder& finder_;
@@ -54,10 +60,12 @@ private:
     QPointer<ReportGrid> sgPage_;
     QPointer<QWidget> tsViewer_;
     QPointer<QWidget> tsPageViewer_;
+    QLabel* lblFound_ = nullptr;
+    QLabel* lblFindCount_ = nullptr;
     QPushButton* sbFind_ = nullptr;
     QPushButton* sbFindNext_ = nullptr;
     QPushButton* sbFindPrev_ = nullptr;
-    TFormSearch* formSearch_ = nullptr;
+    FindWindow* findWindow_ = nullptr;
 };
 
 } // namespace rr::ui

@@ -12,6 +12,7 @@
 
 #include "common/DateTime.h"
 #include "print/TPrintPCLControlBlock.h"
+#include "ui/PageHost.h"
 
 namespace rr::ui {
 
@@ -19,6 +20,11 @@ struct PrintJobsPage::Relay {
     std::mutex mutex;
     PrintJobsPage* page = nullptr; // null once the page ends
 };
+
+void PrintJobsPage::install(PageHost& host, print::PrintClient& client) {
+    auto* page = new PrintJobsPage(client);
+    host.addPage(page, page->windowTitle());
+}
 
 PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
     : QWidget(parent), relay_(std::make_shared<Relay>()),

@@ -17,11 +17,15 @@ class QTableView;
 
 namespace rr::ui {
 
+class PageHost;
+
 class PrintJobsPage final : public QWidget {
     Q_OBJECT
 public:
     explicit PrintJobsPage(print::PrintClient& client, QWidget* parent = nullptr);
     ~PrintJobsPage() override;
+    // Adds the page's tab tsPrintJobs.
+    static void install(PageHost& host, print::PrintClient& client);
 
     PrintJobsModel& model() { return *model_; }
     PrintHistoryModel& history() { return *history_; }

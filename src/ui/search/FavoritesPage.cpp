@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -13,10 +14,12 @@
 #include "browse/ReportLists.h"
 #include "search/Favorites.h"
 #include "ui/ColumnFitter.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
 #include "ui/browse/ReportTableModel.h"
+#include "viewer/Viewer.h"
 
 namespace rr::ui {
 
@@ -103,25 +106,25 @@ FavoritesPage::FavoritesPage(search::Favorites& favorites, browse::ReportLists& 
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(split);
 
-    connect(speedButton4_, &QPushButton::clicked, this, [this] { favorites_.SpeedButton4Click(); });
+    connect(speedButton4_, &QPushButton::clicked, this, [this] { favorites_.refresh(); });
     // The grid's own check boxes are not used: a click on the mark column flips the mark once.
     connect(sgFavorites_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        favorites_.sgFavoritesClick(row + 1, column);
+        favorites_.selectCell(row + 1, column);
         if (column == search::Favorites::kLabelColumn) {
             const browse::FolderSelection& s = lists_.selection(ListPage::Favorites);
             lblFavoritesReportName_->setText(fromUtf8(s.leafText));
             lblFavoritesOrientation_->setText(fromUtf8(s.orientation));
         }
     });
-    connect(button1_, &QPushButton::clicked, this, [this] { favorites_.Button1Click(); });
-    connect(button2_, &QPushButton::clicked, this, [this] { favorites_.Button2Click(); });
-    connect(button3_, &QPushButton::clicked, this, [this] { favorites_.Button3Click(); });
-    connect(btnDeleteFav_, &QPushButton::clicked, this, [this] { favorites_.btnDeleteFavClick(); });
+    connect(button1_, &QPushButton::clicked, this, [this] { favorites_.checkAll(); });
+    connect(button2_, &QPushButton::clicked, this, [this] { favorites_.uncheckAll(); });
+    connect(button3_, &QPushButton::clicked, this, [this] { favorites_.invertChecks(); });
+    connect(btnDeleteFav_, &QPushButton::clicked, this, [this] { favorites_.deleteChecked(); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        lists_.sgReportsClick(ListPage::Favorites, i.row() + 1, i.column());
+        lists_.selectCell(ListPage::Favorites, i.row() + 1, i.column());
     });
     connect(grid_, &ReportGridControl::rowActivated, this,
-            [this](int row) { lists_.sgReportsClick(ListPage::Favorites, row + 1, ReportTable::ColName); });
+            [this](int row) { lists_.selectCell(ListPage::Favorites, row + 1, ReportTable::ColName); });
 
     favorites_.setView(this);
     lists_.setView(ListPage::Favorites, this);
@@ -130,17 +133,36 @@ FavoritesPage::FavoritesPage(search::Favorites& favorites, browse::ReportLists& 
 // Nothing to unbind: the client core and its features end before the window that holds the pages.
 FavoritesPage::~FavoritesPage() = default;
 
-void FavoritesPage::bindSetFavourite(QWidget& window, std::function<std::string()> orderNr) {
-    auto* btn = window.findChild<QPushButton*>("btnSetFavF");
-    if (!btn) return;
-    btn->show();
+void FavoritesPage::install(PageHost& host, search::Favorites& favorites) {
+    auto* lists = host.feature<browse::ReportLists>();
+    if (lists == nullptr) return;
+    auto* page = new FavoritesPage(favorites, *lists);
+    host.addPage(page, QStringLiteral("Favoritter"));
+    page->addSetFavourite(host);
+}
+
+void FavoritesPage::addSetFavourite(PageHost& host) {
+    viewer::Viewer* viewed = host.feature<viewer::Viewer>();
+    if (viewed == nullptr || host.viewer() == nullptr) return;
+    auto* btn = new QPushButton(QStringLiteral("legg til i favoritter"));
+    btn->setObjectName("btnSetFavF");
+    btn->setFocusPolicy(Qt::TabFocus);
+    auto* row = new QVBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(btn);
+    host.viewer()->addControls(ViewerControlPlace::Favourites, row);
     connect(btn, &QPushButton::clicked, this,
-            [this, orderNr = std::move(orderNr)] { favorites_.btnSetFavFClick(orderNr()); });
+            [this, viewed] { favorites_.addFavourite(viewed->orderNr10()); });
+    // The answer's header says whether the report is one of the user's favourites already.
+    viewed->subscribe([btn = QPointer<QPushButton>(btn)](const viewer::ViewerEvent& e) {
+        if (const auto* known = std::get_if<viewer::FavouriteKnown>(&e); known && btn)
+            btn->setEnabled(!known->favourite);
+    });
 }
 
 void FavoritesPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) favorites_.tsFavoritesShow();
+    if (!event->spontaneous()) favorites_.askIfEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------

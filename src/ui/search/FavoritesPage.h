@@ -17,6 +17,8 @@ class ReportLists;
 
 namespace rr::ui {
 
+class PageHost;
+
 class ReportGridControl;
 class ReportTableModel;
 
@@ -30,15 +32,10 @@ public:
     FavoritesPage(search::Favorites& favorites, browse::ReportLists& lists, QWidget* parent = nullptr);
     ~FavoritesPage() override;
 
-    // Builds the page, puts it in place of the window's tab sheet tsFavorites and gives the viewer's
-    // "legg til i favoritter" button (btnSetFavF) its handler: orderNr names the report being viewed.
-    template <typename Window, typename OrderNr>
-    static void install(Window& window, search::Favorites& favorites, browse::ReportLists& lists,
-                        OrderNr orderNr) {
-        auto* page = new FavoritesPage(favorites, lists);
-        window.installPage(page);
-        page->bindSetFavourite(window, [orderNr] { return std::string(orderNr()); });
-    }
+    // Builds the page and adds its tab tsFavorites (with the report lists; without them there is
+    // none), and puts the button "legg til i favoritter" (btnSetFavF) among the viewer's controls:
+    // it makes the report being viewed a favourite, and is usable while that report is none yet.
+    static void install(PageHost& host, search::Favorites& favorites);
 
     QTableWidget* favoritesGrid() const { return sgFavorites_; }
     ReportGridControl* reportGrid() const { return grid_; }
@@ -59,7 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void bindSetFavourite(QWidget& window, std::function<std::string()> orderNr);
+    void addSetFavourite(PageHost& host);
 
     search::Favorites& favorites_;
     browse::ReportLists& lists_;

@@ -21,7 +21,10 @@
 #include "search/ReportSearch.h"
 #include "search/SearchPeriod.h"
 #include "ui/ColumnFitter.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/TForm1.h"
+#include "ui/TFormWait.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
 #include "ui/browse/ReportTableModel.h"
@@ -66,6 +69,12 @@ QToolButton* dropDownButton(QWidget* page, const char* name) {
 }
 
 } // namespace
+
+void SearchPage::install(PageHost& host, search::ReportSearch& search) {
+    search.setWaitView(&host.wait());
+    host.addPage(new SearchPage(search), QString::fromUtf8("S\u00f8k"));
+    addTemplateLabels(host.window());
+}
 
 SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent), search_(search) {
     setObjectName("tsSearch");
@@ -169,14 +178,13 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
     connect(cbBackgroundSearch_, &QCheckBox::clicked, this, [this](bool on) { search_.setBackground(on); });
     connect(btnSearchReports_, &QPushButton::clicked, this, [this] {
         criteriaToFeature();
-        search_.btnSearchReportsClick();
+        search_.startSearch();
     });
     connect(grid_, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { search_.sgReportsSearchClick(i.row() + 1, i.column()); });
+            [this](const QModelIndex& i) { search_.selectCell(i.row() + 1, i.column()); });
     connect(grid_, &ReportGridControl::rowActivated, this,
-            [this](int row) { search_.sgReportsSearchClick(row + 1, ReportTable::SrchReport); });
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { search_.sgReportsSearchHeaderClick(column); });
+            [this](int row) { search_.selectCell(row + 1, ReportTable::SrchReport); });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { search_.sortByColumn(column); });
 
     search_.setView(this, this);
 }

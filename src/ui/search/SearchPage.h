@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace rr::ui {
 
+class PageHost;
+
 class ReportGridControl;
 class ReportTableModel;
 
@@ -32,14 +34,9 @@ public:
     explicit SearchPage(search::ReportSearch& search, QWidget* parent = nullptr);
     ~SearchPage() override;
 
-    // Builds the page, binds it and the wait overlay to the feature and puts it in place of the
-    // window's tab sheet tsSearch.
-    template <typename Window>
-    static void install(Window& window, search::ReportSearch& search, browse::WaitView* wait) {
-        search.setWaitView(wait);
-        window.installPage(new SearchPage(search));
-        addTemplateLabels(window);
-    }
+    // Builds the page, binds it and the wait overlay to the feature, adds its tab tsSearch and the
+    // window's template labels.
+    static void install(PageHost& host, search::ReportSearch& search);
     // The main window's hidden template labels of the search's messages.
     static void addTemplateLabels(QWidget& window);
 

@@ -102,23 +102,23 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     connect(login_, &TFormLogin::quitRequested, this, &SessionBar::quitRequested);
 
     connect(loginButton_, &QPushButton::clicked, this, [this] {
-        if (session_) session_->loginClick();
+        if (session_) session_->showLogin();
     });
     connect(logoff_, &QPushButton::clicked, this, [this] {
-        if (session_) session_->logoffClick();
+        if (session_) session_->logoff();
     });
     connect(connect_, &QPushButton::clicked, this, &SessionBar::connectRequested);
     connect(cbAutologin_, &QCheckBox::toggled, this, [this](bool on) {
-        if (session_) session_->cbAutologinChange(on);
+        if (session_) session_->setAutologin(on);
     });
     connect(cbPassiveMode_, &QCheckBox::toggled, this, [this](bool on) {
-        if (session_) session_->cbPassiveModeChange(on);
+        if (session_) session_->switchPassiveMode(on);
     });
     connect(image1_, &ClickableLabel::clicked, this, [this] {
-        if (session_) session_->Image1Click();
+        if (session_) session_->checkMaster();
     });
     connect(imgMenu_, &ClickableLabel::clicked, this, [this] {
-        if (session_) session_->imgMenuClick();
+        if (session_) session_->requestProfile();
     });
     connect(imgMessage_, &ClickableLabel::clicked, this, &SessionBar::messagesRequested);
     connect(imgLangNO_, &ClickableLabel::clicked, this, [this] { emit languageRequested("NO"); });
@@ -128,7 +128,7 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     // The selection is final when the list closes (or a key changes it): the reports follow.
     connect(cbCompanyList_, &QComboBox::activated, this, [this] {
         syncCompanySelector();
-        if (session_) session_->cbCompanyListCloseUp();
+        if (session_) session_->companyChosen();
     });
 }
 

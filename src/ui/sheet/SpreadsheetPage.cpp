@@ -16,9 +16,16 @@
 
 #include "sheet/Spreadsheet.h"
 #include "ui/ColumnFitter.h"
+#include "ui/PageHost.h"
+#include "ui/TFormWait.h"
 #include "ui/sheet/SheetTableModel.h"
 
 namespace rr::ui {
+
+void SpreadsheetPage::install(PageHost& host, sheet::Spreadsheet& sheet) {
+    sheet.setWaitView(&host.wait());
+    host.addPage(new SpreadsheetPage(sheet), QStringLiteral("Regneark"));
+}
 
 SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
     : QWidget(parent), sheet_(sheet) {
@@ -77,11 +84,10 @@ SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
     layout->addWidget(sWorkbookTabControl1_, 1);
     layout->addWidget(synCSV_, 1);
 
-    connect(rbSpreadsheet_, &QRadioButton::toggled, this,
-            [this](bool on) { sheet_.rbSpreadsheetChange(on); });
-    connect(rbCSV_, &QRadioButton::toggled, this, [this](bool on) { sheet_.rbCSVChange(on); });
+    connect(rbSpreadsheet_, &QRadioButton::toggled, this, [this](bool on) { sheet_.chooseGridView(on); });
+    connect(rbCSV_, &QRadioButton::toggled, this, [this](bool on) { sheet_.chooseTextView(on); });
     connect(btnSaveCsv_, &QPushButton::clicked, this, [this] { btnSaveCsvClick(); });
-    connect(btnShowInExcel_, &QPushButton::clicked, this, [this] { sheet_.btnShowInExcelClick(); });
+    connect(btnShowInExcel_, &QPushButton::clicked, this, [this] { sheet_.openInSpreadsheetProgram(); });
     sheet_.setView(this);
 }
 
@@ -107,7 +113,7 @@ void SpreadsheetPage::btnSaveCsvClick() {
 
 bool SpreadsheetPage::saveAs(const QString& file, int filterIndex) {
     // The format follows the typed extension, else the filter (Spreadsheet::saveTarget).
-    return sheet_.FileSaveAs1Accept(file.toStdString(), filterIndex);
+    return sheet_.saveAs(file.toStdString(), filterIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@ class Spreadsheet;
 
 namespace rr::ui {
 
+class PageHost;
+
 class SheetTableModel;
 
 class SpreadsheetPage final : public QWidget, public sheet::SpreadsheetView {
@@ -28,6 +30,8 @@ class SpreadsheetPage final : public QWidget, public sheet::SpreadsheetView {
 public:
     explicit SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent = nullptr);
     ~SpreadsheetPage() override;
+    // Gives the spreadsheet the wait overlay and adds the page's tab tsSpreadsheet.
+    static void install(PageHost& host, sheet::Spreadsheet& sheet);
 
     QTableView* grid() const { return worksheet1_; }
     QPlainTextEdit* textView() const { return synCSV_; }

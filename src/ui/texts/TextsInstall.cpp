@@ -4,6 +4,7 @@
 
 #include "browse/Session.h"
 #include "texts/Texts.h"
+#include "ui/PageHost.h"
 #include "ui/TForm1.h"
 #include "ui/session/SessionBar.h"
 #include "ui/texts/TFormGetElementText.h"
@@ -11,16 +12,19 @@
 
 namespace rr::ui {
 
-void TextsInstall::install(TForm1& form, texts::Texts& texts, const browse::SessionState& session) {
+void TextsInstall::install(PageHost& host, texts::Texts& texts) {
+    TForm1& form = host.window();
     auto* windows = new WindowTexts(&form); // owned by the window
     texts.setWindows(windows);
     QObject::connect(&form, &TForm1::languageRequested, windows,
                      [&texts](const QString& code) { texts.chooseLanguage(code.toStdString()); });
+    const browse::SessionState* session = host.feature<browse::Session>();
+    if (session == nullptr) return;
     SessionBar* header = form.sessionBar();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(header, &QWidget::customContextMenuRequested, windows,
-                     [&form, &texts, &session, header](const QPoint& at) {
-                         if (!session.isMaster()) return;
+                     [&form, &texts, session, header](const QPoint& at) {
+                         if (!session->isMaster()) return;
                          QMenu menu(header);
                          menu.addAction("admin text", [&form, &texts] { showMaintenance(form, texts); });
                          menu.exec(header->mapToGlobal(at));

@@ -4,21 +4,19 @@
 // button).
 #pragma once
 
-namespace rr::browse {
-class SessionState;
-}
 namespace rr::texts {
 class Texts;
 }
 
 namespace rr::ui {
 
+class PageHost;
 class TForm1;
 class TFormGetElementText;
 
 class TextsInstall {
 public:
-    static void install(TForm1& form, texts::Texts& texts, const browse::SessionState& session);
+    static void install(PageHost& host, texts::Texts& texts);
     // The maintenance window, made at its first use.
     static TFormGetElementText* showMaintenance(TForm1& form, texts::Texts& texts);
 };

@@ -42,9 +42,13 @@ void ReportGrid::setRows(Rows rows) {
     refresh(true);
 }
 
-void ReportGrid::setDrawHooks(decltype(Rows::decorate) decorate, decltype(Rows::drawText) drawText) {
-    rows_.decorate = std::move(decorate);
-    rows_.drawText = std::move(drawText);
+void ReportGrid::addDecorator(Decorator decorator) {
+    decorators_.push_back(std::move(decorator));
+    viewport()->update();
+}
+
+void ReportGrid::addTextPainter(TextPainter painter) {
+    textPainters_.push_back(std::move(painter));
     viewport()->update();
 }
 
@@ -196,17 +200,17 @@ void ReportGrid::paintEvent(QPaintEvent*) {
         const QColor background = rowBackground(row);
         p.fillRect(cell, background);
         QRegion highlighted;
-        if (rows_.decorate) {
+        for (const Decorator& decorate : decorators_) {
             p.save();
-            highlighted = rows_.decorate(p, cell, x0 + 2, row);
+            highlighted += decorate(p, cell, x0 + 2, row);
             p.restore();
         }
         const bool selected = static_cast<std::ptrdiff_t>(row) == selected_;
         auto drawRowText = [&](const QColor& pen) {
             p.setPen(pen);
-            if (rows_.drawText) {
+            for (const TextPainter& drawText : textPainters_) {
                 p.save();
-                const bool drawn = rows_.drawText(p, cell, x0 + 2, row);
+                const bool drawn = drawText(p, cell, x0 + 2, row);
                 p.restore();
                 if (drawn) return;
             }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace rr::ui {
 
@@ -28,25 +29,27 @@ public:
     static constexpr int kDesignFontPixels = 12;
     static constexpr int kColumnWidth = 1200;
 
-    // What the grid shows; it asks for the visible rows only. The optional hooks let later features
-    // draw into a row: over its background before the text (the highlights of found text; it
-    // returns the area it filled, where the text of the selected row is drawn dark, so that it
-    // stays readable on the highlight), and the text itself (a marked-up line; true when it drew
-    // the text).
+    // What the grid shows; it asks for the visible rows only.
     struct Rows {
         std::function<std::size_t()> count;
         std::function<bool(std::size_t)> isPageBreak;
         std::function<QString(std::size_t)> text;
-        std::function<QRegion(QPainter&, const QRect& cell, int textLeft, std::size_t row)> decorate;
-        std::function<bool(QPainter&, const QRect& cell, int textLeft, std::size_t row)> drawText;
     };
+    // Features draw into a row. A decorator draws over the row's background before the text (the
+    // highlights of found text) and returns the area it filled, where the text of the selected row
+    // is drawn dark, so that it stays readable on the highlight. A text painter draws the text
+    // itself (a marked-up line) and says whether it did; the first that does wins, and without one
+    // the row's plain text is drawn.
+    using Decorator = std::function<QRegion(QPainter&, const QRect& cell, int textLeft, std::size_t row)>;
+    using TextPainter = std::function<bool(QPainter&, const QRect& cell, int textLeft, std::size_t row)>;
     enum class Kind { List, Page };
 
     ReportGrid(Kind kind, const QString& objectName, QWidget* parent = nullptr);
 
     void setRows(Rows rows);
-    // A later feature's drawing hooks, installed into the rows the grid has.
-    void setDrawHooks(decltype(Rows::decorate) decorate, decltype(Rows::drawText) drawText);
+    // Drawn in the order they were added.
+    void addDecorator(Decorator decorator);
+    void addTextPainter(TextPainter painter);
     // The rows changed; fromTop: show them from the first row with none selected.
     void refresh(bool fromTop);
 
@@ -83,7 +86,7 @@ signals:
     void pageStep(int direction);
     void pageEdge(int direction);
     void rowClicked(std::size_t row);
-    // The same with the x of the click in the grid's visible area (as the hooks draw).
+    // The same with the x of the click in the grid's visible area (as the painters draw).
     void rowClickedAt(std::size_t row, int x);
 
 protected:
@@ -99,6 +102,8 @@ private:
 
     Kind kind_;
     Rows rows_;
+    std::vector<Decorator> decorators_;
+    std::vector<TextPainter> textPainters_;
     std::size_t rowCount_ = 0;
     int fontPixels_ = kDesignFontPixels;
     int rowHeight_ = kDesignRowHeight;

@@ -16,6 +16,7 @@
 
 #include "ui/QtText.h"
 #include "ui/TForm1.h"
+#include "ui/TFormWait.h"
 #include "ui/viewer/ReportGrid.h"
 #include "viewer/Viewer.h"
 
@@ -70,15 +71,19 @@ private:
 
 } // namespace
 
-ViewerPages::ViewerPages(TForm1& form, viewer::Viewer& viewer)
-    : QObject(&form), form_(form), viewer_(viewer) {
+void ViewerPages::install(PageHost& host, viewer::Viewer& viewer) {
+    viewer.setWaitView(&host.wait());
+    host.setViewer(new ViewerPages(host, viewer)); // owned by the window
+}
+
+ViewerPages::ViewerPages(PageHost& host, viewer::Viewer& viewer)
+    : QObject(&host.window()), viewer_(viewer), pageControl_(&host.tabs()) {
     setObjectName("viewerPages");
-    pageControl_ = form.findChild<QTabWidget*>("PageControl1");
     buildListPage();
     buildPagePage();
     buildControls();
-    form.installPage(tsViewer_);
-    form.installPage(tsPageViewer_);
+    host.addPage(tsViewer_, QStringLiteral("Rapport"));
+    host.addPage(tsPageViewer_, QStringLiteral("Side"));
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { pageControlChanged(); });
 
     const viewer::LineStore& store = viewer_.store();
@@ -170,28 +175,28 @@ void ViewerPages::buildPagePage() {
     select->addWidget(btnGetSelPage_);
     nav->addLayout(select);
 
-    connect(btnFirstPage_, &QPushButton::clicked, this, [this] { viewer_.btnFirstPageClick(); });
-    connect(btnPrevPage_, &QPushButton::clicked, this, [this] { viewer_.btnPrevPageClick(); });
-    connect(btnNextPage_, &QPushButton::clicked, this, [this] { viewer_.btnNextPageClick(); });
-    connect(btnLastPage_, &QPushButton::clicked, this, [this] { viewer_.btnLastPageClick(); });
-    auto get = [this] { viewer_.btnGetSelPageClick(edtSelPage_->text().toStdString()); };
+    connect(btnFirstPage_, &QPushButton::clicked, this, [this] { viewer_.showFirstPage(); });
+    connect(btnPrevPage_, &QPushButton::clicked, this, [this] { viewer_.showPreviousPage(); });
+    connect(btnNextPage_, &QPushButton::clicked, this, [this] { viewer_.showNextPage(); });
+    connect(btnLastPage_, &QPushButton::clicked, this, [this] { viewer_.showLastPage(); });
+    auto get = [this] { viewer_.showTypedPage(edtSelPage_->text().toStdString()); };
     connect(btnGetSelPage_, &QPushButton::clicked, this, get);
     connect(edtSelPage_, &QLineEdit::returnPressed, this, get);
     connect(sgPage_, &ReportGrid::goToPage, this,
-            [this](int p) { viewer_.btnGetSelPageClick(std::to_string(p)); });
+            [this](int p) { viewer_.showTypedPage(std::to_string(p)); });
     connect(sgPage_, &ReportGrid::pageStep, this,
-            [this](int d) { d > 0 ? viewer_.btnNextPageClick() : viewer_.btnPrevPageClick(); });
+            [this](int d) { d > 0 ? viewer_.showNextPage() : viewer_.showPreviousPage(); });
     connect(sgPage_, &ReportGrid::pageEdge, this,
-            [this](int d) { d > 0 ? viewer_.btnLastPageClick() : viewer_.btnFirstPageClick(); });
+            [this](int d) { d > 0 ? viewer_.showLastPage() : viewer_.showFirstPage(); });
 
     auto* down =
-        new QShortcut(QKeySequence(Qt::Key_PageDown), tsPageViewer_, [this] { viewer_.btnNextPageClick(); });
+        new QShortcut(QKeySequence(Qt::Key_PageDown), tsPageViewer_, [this] { viewer_.showNextPage(); });
     auto* up =
-        new QShortcut(QKeySequence(Qt::Key_PageUp), tsPageViewer_, [this] { viewer_.btnPrevPageClick(); });
+        new QShortcut(QKeySequence(Qt::Key_PageUp), tsPageViewer_, [this] { viewer_.showPreviousPage(); });
     auto* home = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), tsPageViewer_,
-                               [this] { viewer_.btnFirstPageClick(); });
+                               [this] { viewer_.showFirstPage(); });
     auto* end = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), tsPageViewer_,
-                              [this] { viewer_.btnLastPageClick(); });
+                              [this] { viewer_.showLastPage(); });
     for (QShortcut* s : {down, up, home, end})
         s->setContext(Qt::WidgetWithChildrenShortcut);
 
@@ -248,50 +253,32 @@ void ViewerPages::buildControls() {
     v->addLayout(stripes);
     btnMarkPrint_ = button(pnViewerControls_, "btnMarkPrint", "Merk side");
     v->addWidget(btnMarkPrint_);
-    // Local printing and PDF creation bring their own handlers; until then the buttons wait.
-    btnPrtLocal_ = button(pnViewerControls_, "btnPrtLocal", "print local");
-    btnPrintPdf_ = button(pnViewerControls_, "btnPrintPDF", "print to PDF");
-    btnPrtLocal_->setEnabled(false);
-    btnPrintPdf_->setEnabled(false);
-    v->addWidget(btnPrtLocal_);
-    v->addWidget(btnPrintPdf_);
-    // Shown by the favourites, which bring its handler.
-    btnSetFavF_ = button(pnViewerControls_, "btnSetFavF", "legg til i favoritter");
-    btnSetFavF_->hide();
-    v->addWidget(btnSetFavF_);
-    auto* found = new QHBoxLayout();
-    lblFound_ = label(pnViewerControls_, "lblFound", "found:");
-    lblFindCount_ = label(pnViewerControls_, "lblFindCount", "0");
-    found->addWidget(lblFound_);
-    found->addWidget(lblFindCount_);
-    found->addStretch();
-    v->addLayout(found);
+    // The features' controls below the viewer's own: printing, favourites, find.
+    for (QVBoxLayout*& place : places_) {
+        place = new QVBoxLayout();
+        place->setContentsMargins(0, 0, 0, 0);
+        v->addLayout(place);
+    }
     v->addStretch();
 
-    connect(btnMorePages_, &QPushButton::clicked, this, [this] { viewer_.btnMorePagesClick(); });
-    connect(btnMarkPrint_, &QPushButton::clicked, this, [this] { viewer_.btnMarkPrintClick(); });
-    connect(bitBtn1_, &QPushButton::clicked, this, [this] { viewer_.BitBtn1Click(); });
-    connect(bitBtn2_, &QPushButton::clicked, this, [this] { viewer_.BitBtn2Click(); });
-    connect(sbWhite_, &QPushButton::clicked, this, [this] { viewer_.sbWhiteClick(); });
-    connect(sbGray_, &QPushButton::clicked, this, [this] { viewer_.sbGrayClick(); });
+    connect(btnMorePages_, &QPushButton::clicked, this, [this] { viewer_.requestMorePages(); });
+    connect(btnMarkPrint_, &QPushButton::clicked, this, [this] { viewer_.toggleMarkForPrint(); });
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { viewer_.biggerFont(); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { viewer_.smallerFont(); });
+    connect(sbWhite_, &QPushButton::clicked, this, [this] { viewer_.plainRows(); });
+    connect(sbGray_, &QPushButton::clicked, this, [this] { viewer_.stripedRows(); });
 }
 
 void ViewerPages::pageControlChanged() {
     QWidget* active = pageControl_ ? pageControl_->currentWidget() : nullptr;
-    btnPrtLocal_->hide();
-    btnPrintPdf_->hide();
     btnMarkPrint_->hide();
     if (active == tsViewer_) {
         pnViewerControls_->setParent(tsViewer_);
-        btnPrtLocal_->show();
-        btnPrintPdf_->show();
         for (QWidget* w : {static_cast<QWidget*>(lblActPage_), static_cast<QWidget*>(edtActPage_),
                            static_cast<QWidget*>(lblPagecountOf_), static_cast<QWidget*>(edtPagecount_)})
             w->hide();
     } else if (active == tsPageViewer_) {
         pnViewerControls_->setParent(tsPageViewer_);
-        btnPrtLocal_->show();
-        btnPrintPdf_->show();
         for (QWidget* w : {static_cast<QWidget*>(lblActPage_), static_cast<QWidget*>(edtActPage_),
                            static_cast<QWidget*>(lblPagecountOf_), static_cast<QWidget*>(edtPagecount_)})
             w->show();
@@ -318,7 +305,7 @@ void ViewerPages::goToPageFromList(int page) {
         sgList_->setTopRow(*start);
         sgList_->selectRow(static_cast<std::ptrdiff_t>(*start));
     } else {
-        viewer_.btnGetSelPageClick(std::to_string(page));
+        viewer_.showTypedPage(std::to_string(page));
     }
 }
 
@@ -334,11 +321,7 @@ void ViewerPages::setControls(const viewer::ViewerControls& c) {
     btnNextPage_->setEnabled(c.nextLastEnabled);
     btnLastPage_->setEnabled(c.nextLastEnabled);
     btnMorePages_->setEnabled(c.morePagesEnabled);
-    btnSetFavF_->setEnabled(c.favouriteEnabled);
     panelMarkedPrint_->setVisible(c.markedPrint);
-    lblFound_->setVisible(c.findCountersVisible);
-    lblFindCount_->setVisible(c.findCountersVisible);
-    lblFindCount_->setText(fromUtf8(c.findCount));
     sgList_->setVisible(c.listVisible);
     // "A+" and "A-" size both views: the page view reads the same report.
     sgList_->setFontPixelSize(c.listFontSize);
@@ -375,12 +358,8 @@ void ViewerPages::setSelPage(std::string_view text) {
     edtSelPage_->setText(fromUtf8(text));
 }
 
-void ViewerPages::hideAnnotationPanel() {
-    if (auto* note = form_.findChild<QWidget*>("PanelAnnotation")) note->hide();
-}
-
-void ViewerPages::hideSpreadsheetTab() {
-    if (pageControl_) setTabVisible(pageControl_->findChild<QWidget*>("tsSpreadsheet"), false);
+void ViewerPages::addControls(ViewerControlPlace place, QLayout* row) {
+    places_[static_cast<int>(place)]->addLayout(row);
 }
 
 } // namespace rr::ui

@@ -1,16 +1,21 @@
 // The viewer's two tab sheets: tsViewer with the list view sgList, tsPageViewer with the page view
 // sgPage and its navigation panel Panel3, and the panel of viewer controls pnViewerControls that
 // moves to whichever of the two is active. Clicks go to the viewer; what the viewer pushes
-// (ViewerView) is shown. The grids read their rows from the viewer's line store.
+// (ViewerView) is shown. The grids read their rows from the viewer's line store. The features that
+// work in the viewer reach the grids, the sheets and the panel through the page host
+// (ViewerSurface) and add their controls to the panel.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+#include "ui/PageHost.h"
 #include "viewer/ViewerView.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -22,18 +27,25 @@ class Viewer;
 namespace rr::ui {
 
 class ReportGrid;
-class TForm1;
 
-class ViewerPages final : public QObject, public viewer::ViewerView {
+class ViewerPages final : public QObject, public viewer::ViewerView, public ViewerSurface {
     Q_OBJECT
 public:
-    // Builds the pages, puts them in place of the window's tab sheets of the same names and binds
-    // them to the viewer.
-    ViewerPages(TForm1& form, viewer::Viewer& viewer);
+    // Builds the pages, adds their tabs, binds them to the viewer and lends them to the features
+    // that follow (host.viewer()).
+    static void install(PageHost& host, viewer::Viewer& viewer);
+    ViewerPages(PageHost& host, viewer::Viewer& viewer);
     ~ViewerPages() override;
 
     ReportGrid* sgList() const { return sgList_; }
     ReportGrid* sgPage() const { return sgPage_; }
+
+    // ViewerSurface
+    QWidget& listSheet() override { return *tsViewer_; }
+    QWidget& pageSheet() override { return *tsPageViewer_; }
+    ReportGrid& listGrid() override { return *sgList_; }
+    ReportGrid& pageGrid() override { return *sgPage_; }
+    void addControls(ViewerControlPlace place, QLayout* row) override;
 
     // viewer::ViewerView
     void setControls(const viewer::ViewerControls& controls) override;
@@ -42,8 +54,6 @@ public:
     void listChanged(bool fromTop) override;
     void pageChanged() override;
     void setSelPage(std::string_view text) override;
-    void hideAnnotationPanel() override;
-    void hideSpreadsheetTab() override;
 
 private:
     void buildListPage();
@@ -54,7 +64,6 @@ private:
     void setTabVisible(QWidget* page, bool visible);
     void goToPageFromList(int page);
 
-    TForm1& form_;
     viewer::Viewer& viewer_;
     QTabWidget* pageControl_ = nullptr;
 
@@ -81,15 +90,12 @@ private:
     QLabel* lblPageMaxShow_ = nullptr;
     QLabel* lblPagesOf_ = nullptr;
     QLabel* lblPageCount_ = nullptr;
-    QPushButton* btnSetFavF_ = nullptr;
     QLabel* lblOrdernrCaption_ = nullptr;
     QLabel* lblOrdernr_ = nullptr;
-    QLabel* lblFound_ = nullptr;
-    QLabel* lblFindCount_ = nullptr;
     QPushButton* btnMorePages_ = nullptr;
     QPushButton* btnMarkPrint_ = nullptr;
-    QPushButton* btnPrtLocal_ = nullptr;
-    QPushButton* btnPrintPdf_ = nullptr;
+    // The panel's places for the features' controls (ViewerControlPlace), in order.
+    QVBoxLayout* places_[3] = {};
     QPushButton* bitBtn1_ = nullptr;
     QPushButton* bitBtn2_ = nullptr;
     QPushButton* sbWhite_ = nullptr;

@@ -95,7 +95,7 @@ TEST_F(FolderTreesTest, PageShowAsksForItsViewAndEmptiesItsTree) {
 
     // The name view shows the wait overlay for 30 s; its answer closes it.
     session.used = "*  ";
-    trees.refreshClick(ListPage::Name);
+    trees.refresh(ListPage::Name);
     EXPECT_EQ(h.sender.sent.back(), "RIRORIDI  GETFOLDERSOLA             *  N");
     EXPECT_TRUE(wait.showing);
     EXPECT_EQ(wait.lastTimeout, 30000);

@@ -204,11 +204,11 @@ TEST(ReportTableCompare, PublishedRule) {
 TEST_F(ReportListsTest, HeaderClicksSortOnlyThePublishedColumn) {
     selectFolder();
     answer(test::reportChunk('S', {rec("b", 300), rec("a", 100), rec("c", 200), rec("d", 100)}));
-    lists.sgReportsHeaderClick(ListPage::Folder, 3); // "Name" has no order: nothing moves
+    lists.sortByColumn(ListPage::Folder, 3); // "Name" has no order: nothing moves
     EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"b", "a", "c", "d"}));
-    lists.sgReportsHeaderClick(ListPage::Folder, 6);
+    lists.sortByColumn(ListPage::Folder, 6);
     EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"a", "d", "c", "b"}));
-    lists.sgReportsHeaderClick(ListPage::Folder, 6); // twice: reversed, equal cells keep their order
+    lists.sortByColumn(ListPage::Folder, 6); // twice: reversed, equal cells keep their order
     EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"b", "c", "a", "d"}));
     // A later chunk appends behind the sorted rows.
     answer(test::reportChunk('N', {rec("e", 999)}));
@@ -216,7 +216,7 @@ TEST_F(ReportListsTest, HeaderClicksSortOnlyThePublishedColumn) {
     // A new list comes unsorted; the next click sorts it ascending again.
     answer(test::reportChunk('S', {rec("y", 2), rec("x", 1)}));
     EXPECT_EQ(lists.table(ListPage::Folder).sortColumn(), -1);
-    lists.sgReportsHeaderClick(ListPage::Folder, 6);
+    lists.sortByColumn(ListPage::Folder, 6);
     EXPECT_EQ(column(ListPage::Folder, 3), (std::vector<std::string>{"x", "y"}));
 }
 
@@ -263,7 +263,7 @@ TEST_P(ReportListsClick, CellDecidesTheMode) {
     const ClickCase& c = GetParam();
     selectFolder();
     answer(test::reportChunk('S', {rec("Saldo", 86400, 1234, c.converted, "0000004711")}));
-    lists.sgReportsClick(ListPage::Folder, c.row, c.column);
+    lists.selectCell(ListPage::Folder, c.row, c.column);
     ASSERT_EQ(lists.recordedRequests().size(), c.opens ? 1u : 0u);
     EXPECT_EQ(wait.showing, c.opens && c.mode == OpenMode::Spreadsheet);
     if (!c.opens) return;
@@ -308,9 +308,9 @@ TEST_F(ReportListsTest, AnOpenerTakesTheClickAndTheRowIsTheShownOne) {
     selectFolder();
     answer(
         test::reportChunk('S', {rec("old", 1, 1, "N", "0000000001"), rec("new", 2, 1, "N", "0000000002")}));
-    lists.sgReportsHeaderClick(ListPage::Folder, 6);
-    lists.sgReportsHeaderClick(ListPage::Folder, 6); // newest first
-    lists.sgReportsClick(ListPage::Folder, 1, 3);
+    lists.sortByColumn(ListPage::Folder, 6);
+    lists.sortByColumn(ListPage::Folder, 6); // newest first
+    lists.selectCell(ListPage::Folder, 1, 3);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0].orderNr, "0000000002");
     EXPECT_TRUE(lists.recordedRequests().empty());

@@ -232,7 +232,7 @@ class SessionNoAutologin : public SessionTest, public ::testing::WithParamInterf
 
 TEST_P(SessionNoAutologin, ShowsLoginWindowAtOnceAndNeverSendsAutologin) {
     tokens.writeToken(GetParam().token, 2);
-    if (!GetParam().autologinOn) session.cbAutologinChange(false);
+    if (!GetParam().autologinOn) session.setAutologin(false);
     connectAndKey();
     EXPECT_TRUE(view.loginWindowShown);
     EXPECT_FALSE(session.autologinPending());
@@ -249,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Tokens, SessionNoAutologin,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SessionTest, AutologinSwitchWritesSettingAndStartUpReadsIt) {
-    session.cbAutologinChange(false);
+    session.setAutologin(false);
     EXPECT_EQ(settings.get("general", "Autologin"), "N");
     EXPECT_EQ(settings.get("instance-02", "Autologin"), "N");
     EXPECT_FALSE(session.autologinEnabled());
     session.initAutologin();
     EXPECT_FALSE(session.autologinEnabled());
     EXPECT_FALSE(view.autologinChecked);
-    session.cbAutologinChange(true);
+    session.setAutologin(true);
     EXPECT_EQ(settings.get("instance-02", "Autologin"), "Y");
     // "$$" switches automatic login off whatever the settings say.
     session.initAutologin("$$OLA");
@@ -297,7 +297,7 @@ TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
     sender.clear();
     view.loginWindowShown = false;
 
-    session.logoffClick();
+    session.logoff();
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(sender.sent[0], "LOGOFF  ");
     EXPECT_FALSE(timers.isActive("autologin"));
@@ -338,12 +338,12 @@ TEST_F(SessionTest, MasterCheckYesSetsAndOtherAnswersLeaveIt) {
 TEST_F(SessionTest, LogoClickChecksMasterAndLeavesPassiveMode) {
     acceptLogin("LOGIN", "OLA");
     session.onMasterAnswer("CHECK     ISMASTER  YES");
-    session.cbPassiveModeChange(true);
+    session.switchPassiveMode(true);
     EXPECT_TRUE(session.passiveMode());
     sender.clear();
     view.passiveSwitchChecked = true;
 
-    session.Image1Click();
+    session.checkMaster();
     EXPECT_FALSE(session.passiveMode());
     EXPECT_FALSE(view.passiveSwitchChecked);
     const std::vector<std::string> expected{"CHECK     ISMASTER  OLA" + blanks(13), "RIRORIDI  SWITCHPAS ",
@@ -351,7 +351,7 @@ TEST_F(SessionTest, LogoClickChecksMasterAndLeavesPassiveMode) {
     EXPECT_EQ(sender.sent, expected);
 
     sender.clear();
-    session.Image1Click(); // switch already off: only the master check
+    session.checkMaster(); // switch already off: only the master check
     EXPECT_EQ(sender.sent, std::vector<std::string>{"CHECK     ISMASTER  OLA" + blanks(13)});
 }
 

@@ -43,6 +43,10 @@ std::string timestampAnswer() {
 class RecordingFindView : public FindView {
 public:
     void setStepButtonsEnabled(bool e) override { stepEnabled = e; }
+    void setFindCounters(bool visible, const std::string& count) override {
+        countersVisible = visible;
+        findCount = count;
+    }
     int activeTab() const override { return tab; }
     void setActiveTab(int t) override { tab = t; }
     void showListRow(std::size_t r) override { listRow = static_cast<long>(r); }
@@ -50,6 +54,8 @@ public:
     void showPageRow(std::size_t r, bool) override { pageRow = static_cast<long>(r); }
     void repaintGrids() override { ++repaints; }
     bool stepEnabled = false;
+    bool countersVisible = false;
+    std::string findCount;
     int tab = 6;
     long listRow = -1, listTop = -1, pageRow = -1;
     int repaints = 0;
@@ -119,9 +125,9 @@ TEST_F(FinderTest, StepToAFoundLineOnAnotherPageAsksTheServerAndWaitsWithoutBloc
     viewer.showPage(2);
     ASSERT_EQ(viewer.controls().actPage, "2");
 
-    finder.btnSearchClick("total", false, false);
-    EXPECT_EQ(viewer.controls().findCount, "2");
-    EXPECT_TRUE(viewer.controls().findCountersVisible);
+    finder.search("total", false, false);
+    EXPECT_EQ(view.findCount, "2");
+    EXPECT_TRUE(view.countersVisible);
     EXPECT_TRUE(view.stepEnabled);
     // The first found line is on the page shown: nothing is asked for.
     EXPECT_TRUE(pageRequests().empty());
@@ -129,7 +135,7 @@ TEST_F(FinderTest, StepToAFoundLineOnAnotherPageAsksTheServerAndWaitsWithoutBloc
     EXPECT_EQ(finder.pageRecord(2), 0u);
 
     view.tab = 6; // the list view is active
-    finder.sbFindNextClick();
+    finder.findNext();
     const std::size_t row7 = finder.found().line(1).row;
     EXPECT_EQ(view.listRow, static_cast<long>(row7));
     EXPECT_EQ(finder.listRecord(row7), 1u);
@@ -150,7 +156,7 @@ TEST_F(FinderTest, StepToAFoundLineOnAnotherPageAsksTheServerAndWaitsWithoutBloc
     // Round to the first again; page 2 does not come within the second: the view keeps page 7 and
     // none of its lines is taken for page 2's.
     view.pageRow = -1;
-    finder.sbFindNextClick();
+    finder.findNext();
     EXPECT_EQ(finder.found().findRecord(), 0u);
     h.timers.advance(2s);
     EXPECT_FALSE(finder.waitingForPage());
@@ -161,12 +167,16 @@ TEST_F(FinderTest, StepToAFoundLineOnAnotherPageAsksTheServerAndWaitsWithoutBloc
 
 TEST_F(FinderTest, SearchOfAnEarlierReportNeitherStepsNorHighlights) {
     openReport(pagesWithTotals(2, {1}));
-    finder.btnSearchClick("TOTAL", false, false);
+    finder.search("TOTAL", false, false);
     ASSERT_EQ(finder.found().findCount(), 1u);
+    ASSERT_TRUE(view.countersVisible);
     openReport(pagesWithTotals(2, {2}));
+    // The viewer's opening reaches find: its counters hide and its steps are off.
+    EXPECT_FALSE(view.countersVisible);
+    EXPECT_FALSE(view.stepEnabled);
     const auto before = h.sender.sent.size();
-    finder.sbFindNextClick();
-    finder.sbFindPrevClick();
+    finder.findNext();
+    finder.findPrevious();
     EXPECT_EQ(h.sender.sent.size(), before);
     for (std::size_t row = 0; row < viewer.store().rowCount(); ++row)
         EXPECT_FALSE(finder.listRecord(row));
@@ -187,14 +197,14 @@ TEST_F(FinderTest, MarkedUpReport) {
     auto& link = (*m.rowTagsForDrawing(*finder.markedUpRowOfPage(1)))[0];
     link.xFrom = 30;
     link.xTo = 60;
-    finder.sgPageMouseDown(1, 45);
+    finder.followPageLink(1, 45);
     EXPECT_EQ(viewer.page().page(), 3);
     EXPECT_EQ(view.pageRow, 0);
-    finder.sgListMouseDown(1, 45);
+    finder.followListLink(1, 45);
     EXPECT_EQ(view.listTop, static_cast<long>(*viewer.store().pageStart(3)));
 
     // Find looks at the lines without their tags.
-    finder.btnSearchClick("go last", true, false);
+    finder.search("go last", true, false);
     EXPECT_EQ(finder.found().findCount(), 1u);
 
     // A page the server sends is shown without tags and drawn plainly.

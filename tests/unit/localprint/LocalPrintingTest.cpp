@@ -28,7 +28,9 @@ protected:
     }
 
     // Opens a report of the task FINANCE in the viewer (its pages are asked of the server).
-    void openFinance() {
+    void openFinance() { viewer.openReport(finance()); }
+
+    static browse::ReportRequest finance() {
         browse::ReportRequest r;
         r.page = "tsFolderView";
         r.viewCode = "FV";
@@ -41,7 +43,7 @@ protected:
         r.folderLabel = "001 FIN Finance";
         r.orientation = "P";
         r.company = "001";
-        viewer.openReport(r);
+        return r;
     }
 
     std::filesystem::path textFile(const std::string& text) {
@@ -70,7 +72,7 @@ TEST_F(LocalPrintingTest, ViewedReportCarriesItsNameAndAPdfNoProgramShowsIsTold)
     EXPECT_EQ(r.reportName, "Ledger April");
     if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
     viewerStarts = false;
-    viewer.handOff().makePdf(textFile("header\n1page one\n"), 'P');
+    printing.createPDFfromFile(textFile("header\n1page one\n"), 'P', false);
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_EQ(h.host.notices.size(), 1u);
     EXPECT_NE(h.host.notices[0].find(opened[0].string()), std::string::npos) << h.host.notices[0];
@@ -82,9 +84,14 @@ TEST_F(LocalPrintingTest, ListIconPdfGoesToTheTemporaryFolderUnderAFreeNameAndOp
     openFinance();
     wait.showWait(1000);
     const auto file = textFile("header\n1page one\n1still page one\n line\n1page two\n");
-    ASSERT_TRUE(viewer.handOff().makePdf);
-    viewer.handOff().makePdf(file, 'P');
-    viewer.handOff().makePdf(file, 'P');
+    std::ofstream(h.folders.tempFolder / "report0000012345-unzip.prefix", std::ios::binary)
+        << std::string(47, ' ') << "P\n";
+    // The list row's PDF icon of a report the cache holds: the viewer asks for the PDF file.
+    browse::ReportRequest icon = finance();
+    icon.mode = browse::OpenMode::Pdf;
+    icon.iconClicked = true;
+    viewer.getReport(icon, false);
+    printing.createPDFfromFile(file, 'P', false);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], h.folders.tempFolder / "FIN_ANCE.pdf");
     EXPECT_EQ(opened[1], h.folders.tempFolder / "FIN_ANCE-1.pdf");
@@ -94,15 +101,19 @@ TEST_F(LocalPrintingTest, ListIconPdfGoesToTheTemporaryFolderUnderAFreeNameAndOp
     EXPECT_EQ(pdfcheck::pageSize(opened[1], 1), "595 x 842");
 }
 
-TEST_F(LocalPrintingTest, MarkedUpLinesAreStrippedByTheViewersHookWhenThereIsOne) {
+TEST_F(LocalPrintingTest, MarkedUpLinesAreStrippedByTheViewersMarkupReaderWhenThereIsOne) {
     if (!pdfcheck::haveProbes()) GTEST_SKIP() << "poppler-utils or qpdf missing";
     openFinance();
-    auto hand = viewer.handOff();
-    hand.stripTags = [](std::string_view line) { return std::string(line.substr(0, 1)) + "STRIPPED"; };
-    viewer.setHandOff(hand);
-    viewer.handOff().makePdf(textFile("h\n <html>\n 1<b>x</b>\n"), 'L');
+    struct Reader final : viewer::MarkupReader {
+        std::string withoutTags(std::string_view line) const override {
+            return std::string(line.substr(0, 1)) + "STRIPPED";
+        }
+    } reader;
+    viewer.setMarkupReader(&reader);
+    printing.createPDFfromFile(textFile("h\n <html>\n 1<b>x</b>\n"), 'L', false);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(pdfcheck::pageText(opened[0], 1).find("STRIPPED"), std::string::npos);
+    viewer.setMarkupReader(nullptr);
 }
 
 TEST_F(LocalPrintingTest, UnreadableReportFileIsLoggedAndOpensNothing) {

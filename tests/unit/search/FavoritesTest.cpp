@@ -44,12 +44,12 @@ const std::string kList = "RIRORIDI  GETFAVLST OLA             ";
 } // namespace
 
 TEST_F(FavoritesTest, PageAsksOnlyWhileTheListIsEmpty) {
-    favorites.tsFavoritesShow();
+    favorites.askIfEmpty();
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{kList});
     listThree();
-    favorites.tsFavoritesShow();
+    favorites.askIfEmpty();
     EXPECT_TRUE(h.sender.sent.empty());
-    favorites.SpeedButton4Click(); // the refresh button always asks
+    favorites.refresh(); // the refresh button always asks
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{kList});
     // An "S" chunk starts the list again; later chunks add to it.
     answer("S001xxxxx00042FIN   07FinanceP");
@@ -59,16 +59,16 @@ TEST_F(FavoritesTest, PageAsksOnlyWhileTheListIsEmpty) {
 
 TEST_F(FavoritesTest, DeletingTwoOfThreeSendsTwoDeletesAndOneList) {
     listThree();
-    favorites.sgFavoritesClick(1, 0);
-    favorites.sgFavoritesClick(3, 0);
+    favorites.selectCell(1, 0);
+    favorites.selectCell(3, 0);
     EXPECT_TRUE(favorites.deleteEnabled());
-    favorites.btnDeleteFavClick();
+    favorites.deleteChecked();
     EXPECT_EQ(h.sender.sent, (std::vector<std::string>{"RIRORIDI  DELFAV    OLA             00042",
                                                        "RIRORIDI  DELFAV    OLA             00007", kList}));
     // With nothing marked only the list is asked for.
     h.sender.sent.clear();
-    favorites.Button2Click();
-    favorites.btnDeleteFavClick();
+    favorites.uncheckAll();
+    favorites.deleteChecked();
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{kList});
 }
 
@@ -79,14 +79,14 @@ TEST_F(FavoritesTest, MarkButtonsAndClicksKeepDeleteInStep) {
         std::vector<bool> marks;
         bool deleteEnabled;
     } steps[] = {
-        {[&] { favorites.Button1Click(); }, {true, true, true}, true},
-        {[&] { favorites.Button3Click(); }, {false, false, false}, false}, // invert on all marked
-        {[&] { favorites.sgFavoritesClick(2, 0); }, {false, true, false}, true},
-        {[&] { favorites.sgFavoritesClick(2, 0); }, {false, false, false}, false},
-        {[&] { favorites.Button3Click(); }, {true, true, true}, true},
-        {[&] { favorites.Button2Click(); }, {false, false, false}, false},
-        {[&] { favorites.sgFavoritesCheckboxToggled(3, true); }, {false, false, true}, true},
-        {[&] { favorites.sgFavoritesClick(9, 0); }, {false, false, true}, true}, // no such row
+        {[&] { favorites.checkAll(); }, {true, true, true}, true},
+        {[&] { favorites.invertChecks(); }, {false, false, false}, false}, // invert on all marked
+        {[&] { favorites.selectCell(2, 0); }, {false, true, false}, true},
+        {[&] { favorites.selectCell(2, 0); }, {false, false, false}, false},
+        {[&] { favorites.invertChecks(); }, {true, true, true}, true},
+        {[&] { favorites.uncheckAll(); }, {false, false, false}, false},
+        {[&] { favorites.setMark(3, true); }, {false, false, true}, true},
+        {[&] { favorites.selectCell(9, 0); }, {false, false, true}, true}, // no such row
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i].act();
@@ -98,7 +98,7 @@ TEST_F(FavoritesTest, MarkButtonsAndClicksKeepDeleteInStep) {
 TEST_F(FavoritesTest, SelectingAFavouriteListsItsReports) {
     session.used = "001";
     listThree();
-    favorites.sgFavoritesClick(1, 1);
+    favorites.selectCell(1, 1);
     ASSERT_EQ(h.sender.sent.size(), 1u);
     const std::string& r = h.sender.sent[0];
     EXPECT_EQ(r, "RIRORIDI  GETREPLIST" + std::string("OLA             ") + "001" + "00042" + "F" + "001");
@@ -110,19 +110,19 @@ TEST_F(FavoritesTest, SelectingAFavouriteListsItsReports) {
 }
 
 TEST_F(FavoritesTest, AddingTheViewedReport) {
-    favorites.btnSetFavFClick("0001000042");
+    favorites.addFavourite("0001000042");
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{"RIRORIDI  SETFAV    OLA             0001000042O"});
     // No report shown: nothing to add.
-    favorites.btnSetFavFClick("");
+    favorites.addFavourite("");
     EXPECT_EQ(h.sender.sent.size(), 1u);
 }
 
 TEST_F(FavoritesTest, NextUserAsksForTheirOwnList) {
     listThree();
-    favorites.Button1Click();
+    favorites.checkAll();
     h.loggedOff();
     EXPECT_TRUE(favorites.rows().empty());
     EXPECT_FALSE(favorites.deleteEnabled());
-    favorites.tsFavoritesShow();
+    favorites.askIfEmpty();
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{kList});
 }

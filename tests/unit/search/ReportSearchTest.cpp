@@ -123,7 +123,7 @@ TEST_F(ReportSearchTest, PeriodRuleIsANoteBesideTheFieldsAtSearchTime) {
     criteria("01.01.2024", "01.03.2024", "total");
     EXPECT_EQ(view.to, "01.03.2024");
     EXPECT_TRUE(view.note.empty());
-    ASSERT_TRUE(search.btnSearchReportsClick());
+    ASSERT_TRUE(search.startSearch());
     EXPECT_EQ(view.to, "31.01.2024");
     EXPECT_EQ(search.toDate(), "31.01.2024");
     EXPECT_EQ(view.note, "tidsrom for s\u00f8k m\u00e5 ikke overstige 30 dager");
@@ -152,7 +152,7 @@ TEST_F(ReportSearchTest, MessagesAreTheCurrentTextsOfTheTemplateLabels) {
     m.entries.push_back({"reportSearchMaxDays", "", "0000000030"});
     h.values.apply(m);
     criteria("01.01.2024", "01.03.2024", "total");
-    ASSERT_TRUE(search.btnSearchReportsClick());
+    ASSERT_TRUE(search.startSearch());
     EXPECT_EQ(view.note, "at most 30 days, 30");
     EXPECT_EQ(templates.asked.front(), "Form1/textSearchMsg01");
     search.setTemplates(nullptr);
@@ -169,7 +169,7 @@ TEST_F(ReportSearchTest, UnreadableDateIsShownOnItsFieldAndNothingIsSent) {
     search.setFromDate("32.13.2024");
     EXPECT_NE(view.fromError.find("32.13.2024"), std::string::npos);
     EXPECT_TRUE(view.toError.empty());
-    EXPECT_FALSE(search.btnSearchReportsClick());
+    EXPECT_FALSE(search.startSearch());
     EXPECT_TRUE(h.sender.sent.empty());
     EXPECT_FALSE(h.host.logged.empty());
     search.setFromDate("01.05.2024");
@@ -199,7 +199,7 @@ TEST_F(ReportSearchTest, SeventhSearchSendsItsIdInBothModes) {
         srch.setToDate("03.05.2024");
         for (int i = 0; i < 7; ++i) {
             srch.setBackground(background);
-            srch.btnSearchReportsClick();
+            srch.startSearch();
         }
         ASSERT_EQ(h2.sender.sent.size(), 7u);
         const std::string& r = h2.sender.sent.back();
@@ -212,14 +212,14 @@ TEST_F(ReportSearchTest, SeventhSearchSendsItsIdInBothModes) {
 
 TEST_F(ReportSearchTest, ForegroundWaitsBackgroundTellsItsId) {
     criteria("01.05.2024", "01.05.2024", "");
-    search.btnSearchReportsClick();
+    search.startSearch();
     EXPECT_TRUE(wait.showing);
     EXPECT_EQ(wait.lastTimeout, 300000);
     EXPECT_TRUE(view.messages.empty());
 
     wait.closeWait();
     search.setBackground(true);
-    search.btnSearchReportsClick();
+    search.startSearch();
     EXPECT_FALSE(wait.showing);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0], "background search started. ID = 02");
@@ -227,7 +227,7 @@ TEST_F(ReportSearchTest, ForegroundWaitsBackgroundTellsItsId) {
 }
 
 TEST_F(ReportSearchTest, ForegroundAnswerFillsTheGridInChunks) {
-    search.btnSearchReportsClick();
+    search.startSearch();
     answer("S002N01       xxxxx" + record("0001000001") + record("0001000002", 'Y'));
     EXPECT_FALSE(wait.showing);
     EXPECT_TRUE(search.gridEnabled());
@@ -239,7 +239,7 @@ TEST_F(ReportSearchTest, ForegroundAnswerFillsTheGridInChunks) {
     EXPECT_EQ(view.messages[0], "s\u00f8ket ble begrenset til 500 rapporter");
     EXPECT_EQ(h.timers.interval("msgDlgTimer"), 15000);
     // A new search empties the grid.
-    search.btnSearchReportsClick();
+    search.startSearch();
     EXPECT_EQ(search.table().rowCount(), 0u);
     EXPECT_FALSE(search.gridEnabled());
 }
@@ -326,14 +326,14 @@ TEST_F(ReportSearchTest, ClickOpensAResultWithTheSearchColumns) {
     };
     for (const auto& c : cases) {
         opener.opened.clear();
-        search.sgReportsSearchClick(c.row, c.column);
+        search.selectCell(c.row, c.column);
         ASSERT_EQ(opener.opened.size(), c.opens ? 1u : 0u) << c.row << "/" << c.column;
         if (c.opens) {
             EXPECT_EQ(opener.opened[0].mode, c.mode);
         }
     }
     EXPECT_FALSE(wait.showing); // the spreadsheet icon does not show the overlay here
-    search.sgReportsSearchClick(1, 3);
+    search.selectCell(1, 3);
     const browse::ReportRequest& r = opener.opened.back();
     EXPECT_EQ(r.page, "tsSearch");
     EXPECT_EQ(r.viewCode, "SR");
@@ -348,9 +348,9 @@ TEST_F(ReportSearchTest, ClickOpensAResultWithTheSearchColumns) {
 TEST_F(ReportSearchTest, PublishedColumnSortsAndLogoffEmpties) {
     answer("S002N01       xxxxx" + record("0001000001") + "0001000002" + "07Finance" + "FIN   " + "06Ledger" +
            "00" + "00" + "1600000000" + "N" + "000001" + "P");
-    search.sgReportsSearchHeaderClick(7);
+    search.sortByColumn(7);
     EXPECT_EQ(search.table().row(0).orderNr, "0001000002");
-    search.sgReportsSearchHeaderClick(7);
+    search.sortByColumn(7);
     EXPECT_EQ(search.table().row(0).orderNr, "0001000001");
     session.emit(browse::SessionEvent::ReportsCleared);
     EXPECT_EQ(search.table().rowCount(), 0u);

@@ -165,16 +165,16 @@ TEST_F(SpreadsheetTest, CachedCsvGivesTaskCsvWithoutTitleLine) {
 
     // Saved as CSV: the lines of the text view, byte for byte.
     const auto out = h.folders.userFolder / "out.csv";
-    ASSERT_TRUE(sheet->FileSaveAs1Accept(out, 6));
+    ASSERT_TRUE(sheet->saveAs(out, 6));
     EXPECT_EQ(readFileBytes(out), "\"Bel\xC3\xB8p\";\"Navn\";\n1250;K\xC3\xA5re\n");
 }
 
 TEST_F(SpreadsheetTest, SaveWithoutReportOrConverterTellsTheUser) {
     sheet->reportOpened(report);
-    EXPECT_FALSE(sheet->FileSaveAs1Accept(h.folders.userFolder / "x.csv", 6));
+    EXPECT_FALSE(sheet->saveAs(h.folders.userFolder / "x.csv", 6));
     EXPECT_FALSE(std::filesystem::exists(h.folders.userFolder / "x.csv"));
-    EXPECT_FALSE(sheet->FileSaveAs1Accept(h.folders.userFolder / "x.xls", 2)); // no LibreOffice here
-    EXPECT_FALSE(sheet->FileSaveAs1Accept(h.folders.userFolder / "x.xls", 4)); // no converter writes it
+    EXPECT_FALSE(sheet->saveAs(h.folders.userFolder / "x.xls", 2)); // no LibreOffice here
+    EXPECT_FALSE(sheet->saveAs(h.folders.userFolder / "x.xls", 4)); // no converter writes it
     ASSERT_EQ(h.host.notices.size(), 3u);
     EXPECT_NE(h.host.notices[1].find("libreoffice-calc"), std::string::npos) << h.host.notices[1];
     EXPECT_NE(h.host.notices[2].find("Excel 2.1"), std::string::npos) << h.host.notices[2];
@@ -186,7 +186,7 @@ TEST_F(SpreadsheetTest, WikiTableHasTitleRowAndEscapedCells) {
                               "04Navn" + "001" + "0091250;a|b";
     h.feed(test::serverFrame(99, test::cmd("RIRORIDI", test::cmd("GETREPCONV", first))));
     const auto out = h.folders.userFolder / "t.wikitable_wikimedia";
-    ASSERT_TRUE(sheet->FileSaveAs1Accept(out, 7));
+    ASSERT_TRUE(sheet->saveAs(out, 7));
     EXPECT_EQ(readFileBytes(out), "{| class=\"wikitable\"\n|-\n! Sum !! Navn\n|-\n| 1250 || a&#124;b\n|}\n");
 }
 
@@ -199,8 +199,8 @@ TEST_F(SpreadsheetTest, CalcRunningOpensWorkbooksOneAndTwo) {
     proc.add(1234, "soffice.bin", calc);
 
     ASSERT_TRUE(sheet->showFromFile(writeConverted("H\n0001|1|a|b|c|d|1250;Ola\n"), header(kDefs), report));
-    sheet->btnShowInExcelClick();
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
+    sheet->openInSpreadsheetProgram();
 
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[0].program, calc.parent_path() / "soffice");
@@ -224,7 +224,7 @@ TEST_F(SpreadsheetTest, ProgramFromPathThenRemembered) {
     onPath = {{"libreoffice", "/opt/lo/libreoffice"}, {"xdg-open", "/usr/bin/xdg-open"}};
     startedProcess = "soffice.bin";
     ASSERT_TRUE(sheet->showFromFile(writeConverted("H\n0001|1|a|b|c|d|1250;Ola\n"), header(kDefs), report));
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, "/opt/lo/libreoffice");
     EXPECT_EQ(started[0].args,
@@ -239,7 +239,7 @@ TEST_F(SpreadsheetTest, ProgramThatNeverRunsFallsBackToDesktopOpener) {
     h.settings.writeSetting("ExcelType", SettingsStore::kRunningCount, "L");
     onPath = {{"xdg-open", "/usr/bin/xdg-open"}};
     ASSERT_TRUE(sheet->showFromFile(writeConverted("H\n0001|1|a|b|c|d|1250;Ola\n"), header(kDefs), report));
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
     // The remembered Calc started but never ran: after the checks, the desktop's opener.
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[0].program, "/opt/old/localc");
@@ -253,7 +253,7 @@ TEST_F(SpreadsheetTest, NoProgramClearsSettingsAndTellsTheUser) {
     h.settings.writeSetting("ExcelPgm", SettingsStore::kRunningCount, "/gone");
     ASSERT_TRUE(sheet->showFromFile(writeConverted("H\n"), "no definitions", report));
     EXPECT_EQ(readFileBytes(sheet->definitionFile()), "000\n");
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
     EXPECT_EQ(h.settings.readSetting("ExcelPgm", SettingsStore::kRunningCount), "");
     EXPECT_EQ(h.settings.readSetting("ExcelType", SettingsStore::kRunningCount), "");
     ASSERT_EQ(h.host.notices.size(), 1u);
@@ -302,7 +302,7 @@ TEST(SpreadsheetProgramEnd, ProgramThatDiesAtOnceIsToldWithItsPackage) {
     const auto text = h.folders.tempFolder / "reportConverted0000000042-unzip.txt";
     std::ofstream(text, std::ios::binary) << "H\n";
     ASSERT_TRUE(sheet.showFromFile(text, "no definitions", {"0000000042", "SALG", false}));
-    sheet.btnShowInExcelClick();
+    sheet.openInSpreadsheetProgram();
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(waits, 0); // each ended at once
     ASSERT_EQ(h.host.notices.size(), 1u);
@@ -315,7 +315,7 @@ TEST(SpreadsheetProgramEnd, ProgramThatDiesAtOnceIsToldWithItsPackage) {
     // A program that stays up: started once it has run through the settling checks.
     dies = false;
     proc.add(4100, "soffice.bin", "/usr/bin/localc");
-    sheet.btnShowInExcelClick();
+    sheet.openInSpreadsheetProgram();
     EXPECT_EQ(started.size(), 3u);
     EXPECT_EQ(waits, SpreadsheetProgram::kSettleChecks);
     EXPECT_EQ(h.host.notices.size(), 1u);

@@ -153,7 +153,7 @@ protected:
 };
 
 TEST_F(WorkbookReadBackTest, ExportedWorkbookHasLookNumbersAndWidths) {
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
     const auto wb = h.folders.tempFolder / "Salg-1.xlsx";
     ASSERT_EQ(sheet->lastWorkbook(), wb);
     const auto got = dump(wb);
@@ -185,14 +185,14 @@ TEST_F(WorkbookReadBackTest, ExportedWorkbookHasLookNumbersAndWidths) {
 TEST_F(WorkbookReadBackTest, WorkbookWithoutDefinitionsHasNoRows) {
     ASSERT_TRUE(sheet->showFromFile(h.folders.tempFolder / "reportConverted0000000042-unzip.txt",
                                     "no definitions", {"0000000042", "Salg", false}));
-    sheet->btnShowInExcelClick();
+    sheet->openInSpreadsheetProgram();
     const auto got = dump(sheet->lastWorkbook());
     EXPECT_EQ(got, (std::set<std::string>{"sheet|Salg"}));
 }
 
 TEST_F(WorkbookReadBackTest, SavedXlsxOdsAndLegacyXlsReadBack) {
     const auto xlsx = h.folders.userFolder / "saved.xlsx";
-    ASSERT_TRUE(sheet->FileSaveAs1Accept(xlsx, 1));
+    ASSERT_TRUE(sheet->saveAs(xlsx, 1));
     // Numbers of the column with 2 decimals show them.
     const std::initializer_list<std::string> grid = {
         "A1|s|'Beløp'|0||General|right",
@@ -205,7 +205,7 @@ TEST_F(WorkbookReadBackTest, SavedXlsxOdsAndLegacyXlsReadBack) {
     expectLines(dump(xlsx), grid, "saved .xlsx");
 
     const auto ods = h.folders.userFolder / "grid-ods.ods";
-    ASSERT_TRUE(sheet->FileSaveAs1Accept(ods, 5));
+    ASSERT_TRUE(sheet->saveAs(ods, 5));
     if (ExternalPrograms::findOnPath("soffice").empty())
         GTEST_SKIP()
             << "LibreOffice (soffice) is not installed: legacy .xls cannot be written and the .ods cannot be "
@@ -215,7 +215,7 @@ TEST_F(WorkbookReadBackTest, SavedXlsxOdsAndLegacyXlsReadBack) {
     // One LibreOffice run: the legacy save, which converts the saved .ods to .xls along with it.
     alsoConvert = {ods};
     const auto xls = h.folders.userFolder / "grid-xls.xls";
-    ASSERT_TRUE(sheet->FileSaveAs1Accept(xls, 2)) << (h.host.notices.empty() ? "" : h.host.notices.back());
+    ASSERT_TRUE(sheet->saveAs(xls, 2)) << (h.host.notices.empty() ? "" : h.host.notices.back());
     const std::initializer_list<std::string> values = {
         "A1|s|'Beløp'", "A2|n|12.5", "B2|s|'Kåre Olsen med langt navn'", "A3|n|1250", "A4|s|'abc'",
         "A5|n|5",       "B5|s|'Ø'",

@@ -4,10 +4,12 @@
 // inline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ViewerTestFiles.h"
@@ -52,11 +54,8 @@ public:
     void listChanged(bool) override { ++listChanges; }
     void pageChanged() override { ++pageChanges; }
     void setSelPage(std::string_view t) override { selPage = std::string(t); }
-    void hideAnnotationPanel() override { ++annotationHidden; }
-    void hideSpreadsheetTab() override { ++spreadsheetHidden; }
     ViewerControls controls;
     int listActivations = 0, pageActivations = 0, listChanges = 0, pageChanges = 0;
-    int annotationHidden = 0, spreadsheetHidden = 0;
     std::string selPage;
 };
 
@@ -137,17 +136,19 @@ protected:
     ViewerTest() {
         viewer.setView(&view);
         viewer.setWaitView(&wait);
-        HandOff();
+        viewer.subscribe([this](const ViewerEvent& e) {
+            events.push_back(e);
+            if (const auto* pdf = std::get_if<PdfRequested>(&e)) {
+                pdfFiles.push_back(pdf->textFile);
+                pdfCharacters.push_back(pdf->orientation);
+            }
+        });
         h.start();
     }
 
-    void HandOff() {
-        Viewer::HandOff hand;
-        hand.makePdf = [this](const std::filesystem::path& file, char c) {
-            pdfFiles.push_back(file);
-            pdfCharacters.push_back(c);
-        };
-        viewer.setHandOff(hand);
+    template <typename E> int count() const {
+        return static_cast<int>(std::count_if(
+            events.begin(), events.end(), [](const ViewerEvent& e) { return std::holds_alternative<E>(e); }));
     }
 
     std::filesystem::path temp(const std::string& name) const { return h.folders.tempFolder / name; }
@@ -191,6 +192,7 @@ protected:
     FakeSession session;
     RecordingView view;
     test::RecordingWaitView wait;
+    std::vector<ViewerEvent> events;
     std::vector<std::filesystem::path> pdfFiles;
     std::vector<char> pdfCharacters;
     Viewer& viewer = h.add(std::make_unique<Viewer>(h.context(), session, Viewer::Config{false}));
@@ -232,7 +234,7 @@ TEST_F(ViewerTest, LongReportIsAskedForInBatchesUpToPage100ThenMorePages) {
     EXPECT_EQ(view.controls.pageMaxShow, "100");
     EXPECT_EQ(view.controls.pageCount, "250");
 
-    viewer.btnMorePagesClick();
+    viewer.requestMorePages();
     EXPECT_FALSE(view.controls.morePagesEnabled);
     EXPECT_EQ(pagesOf(reportRequests().back()), std::make_pair(101, 10));
     // From there it goes on by itself for nine more batches: pages 101-200.
@@ -242,7 +244,7 @@ TEST_F(ViewerTest, LongReportIsAskedForInBatchesUpToPage100ThenMorePages) {
     EXPECT_TRUE(view.controls.morePagesEnabled);
 
     // The last 50 pages: the last request asks for the remaining pages only.
-    viewer.btnMorePagesClick();
+    viewer.requestMorePages();
     answerPages(250, 201, 250);
     EXPECT_FALSE(view.controls.morePagesEnabled);
     EXPECT_EQ(viewer.lastPageLoaded(), 250);
@@ -501,7 +503,14 @@ TEST_F(ViewerTest, ConvertedReportIsAskedForOrTakenFromTheCachedCsv) {
     viewer.openReport(r);
     h.feed(timestampAnswer("0000012345", "2000-01-01 00:00:00", "FV", 3));
     EXPECT_TRUE(h.sender.startingWith("RIRORIDI  GETREPCONV").empty());
-    EXPECT_EQ(test::readBytes(temp("FINANCE.csv")), "Bl\xE5;12\n"); // ISO 8859-1, no title line
+    ASSERT_EQ(count<CachedCsvReady>(), 1);
+    const auto& ready =
+        std::get<CachedCsvReady>(*std::find_if(events.begin(), events.end(), [](const ViewerEvent& e) {
+            return std::holds_alternative<CachedCsvReady>(e);
+        }));
+    EXPECT_EQ(ready.cachedCsv, temp("reportConverted0000012345-unzip.txt.csv"));
+    EXPECT_EQ(ready.report.orderNr10, "0000012345");
+    EXPECT_EQ(ready.report.taskName, "FINANCE");
 }
 
 TEST_F(ViewerTest, NavigationFollowsTheTotalAndAsksForPagesNotLoaded) {
@@ -513,15 +522,17 @@ TEST_F(ViewerTest, NavigationFollowsTheTotalAndAsksForPagesNotLoaded) {
     EXPECT_FALSE(view.controls.firstPrevEnabled);
     EXPECT_TRUE(view.controls.nextLastEnabled);
 
-    viewer.btnNextPageClick();
+    viewer.showNextPage();
     EXPECT_EQ(view.controls.actPage, "2");
     EXPECT_EQ(viewer.page().text(0), "Page 2");
-    viewer.btnPrevPageClick();
-    viewer.btnPrevPageClick(); // on page 1: nothing
+    ASSERT_TRUE(std::holds_alternative<PageShown>(events.back()));
+    EXPECT_EQ(std::get<PageShown>(events.back()).page, 2);
+    viewer.showPreviousPage();
+    viewer.showPreviousPage(); // on page 1: nothing
     EXPECT_EQ(view.controls.actPage, "1");
     EXPECT_TRUE(h.sender.sent.empty());
 
-    viewer.btnLastPageClick(); // page 250 is not loaded: the server is asked
+    viewer.showLastPage(); // page 250 is not loaded: the server is asked
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{pageRequest("DEMO", "001", "0000012345", 250)});
     h.feed(serverPageAnswer(250, {"last page", "end"}));
     EXPECT_EQ(view.controls.actPage, "250");
@@ -530,7 +541,7 @@ TEST_F(ViewerTest, NavigationFollowsTheTotalAndAsksForPagesNotLoaded) {
     EXPECT_TRUE(viewer.pageArrived());
     EXPECT_FALSE(view.controls.nextLastEnabled);
     h.sender.clear();
-    viewer.btnNextPageClick(); // on the last page: nothing
+    viewer.showNextPage(); // on the last page: nothing
     EXPECT_TRUE(h.sender.sent.empty());
 
     // A page with no lines shows its number and nothing else.
@@ -542,15 +553,15 @@ TEST_F(ViewerTest, NavigationFollowsTheTotalAndAsksForPagesNotLoaded) {
 TEST_F(ViewerTest, TypedPageNumbersAreKeptWithinTheReport) {
     viewer.openReport(request(12));
     answerPages(12, 1, 10);
-    viewer.btnGetSelPageClick("0");
+    viewer.showTypedPage("0");
     EXPECT_EQ(view.controls.actPage, "1");
     h.sender.clear();
-    viewer.btnGetSelPageClick("999");
+    viewer.showTypedPage("999");
     EXPECT_EQ(view.selPage, "12");
     EXPECT_EQ(h.sender.sent, std::vector<std::string>{pageRequest("DEMO", "001", "12345", 12)});
-    viewer.btnGetSelPageClick("7");
+    viewer.showTypedPage("7");
     EXPECT_EQ(view.controls.actPage, "7");
-    viewer.btnGetSelPageClick("");
+    viewer.showTypedPage("");
     EXPECT_EQ(view.controls.actPage, "7");
 }
 
@@ -562,7 +573,7 @@ TEST_F(ViewerTest, MarksForPrintingFollowThePages) {
     ASSERT_EQ(viewer.lastPageLoaded(), 5);
     EXPECT_TRUE(viewer.isPagePrintListEmpty());
     viewer.showPage(3);
-    viewer.btnMarkPrintClick();
+    viewer.toggleMarkForPrint();
     EXPECT_TRUE(view.controls.markedPrint);
     viewer.showPage(4);
     EXPECT_FALSE(view.controls.markedPrint);
@@ -570,12 +581,12 @@ TEST_F(ViewerTest, MarksForPrintingFollowThePages) {
     EXPECT_TRUE(view.controls.markedPrint);
     EXPECT_EQ(viewer.countPagePrintListEntries(), 1);
     EXPECT_FALSE(viewer.isPagePrintListEmpty());
-    viewer.btnMarkPrintClick();
+    viewer.toggleMarkForPrint();
     EXPECT_EQ(viewer.countPagePrintListEntries(), 0);
 
     // Opening a report clears the marks.
     viewer.showPage(2);
-    viewer.btnMarkPrintClick();
+    viewer.toggleMarkForPrint();
     viewer.openReport(request(5));
     EXPECT_TRUE(viewer.isPagePrintListEmpty());
 }
@@ -604,8 +615,7 @@ TEST_F(ViewerTest, ClearedReportsEmptyTheViewerAndALateFileIsNotShown) {
     EXPECT_EQ(view.controls.pageCount, "0");
     EXPECT_EQ(view.controls.pageMaxShow, "0");
     EXPECT_FALSE(view.controls.pageTabVisible);
-    EXPECT_GE(view.annotationHidden, 1);
-    EXPECT_GE(view.spreadsheetHidden, 1);
+    EXPECT_GE(count<ViewerCleared>(), 1); // the spreadsheet page and the like hide
     // The transfer started before the logoff finishes into the cache but is not shown.
     h.feed(fileChunk("REPORTFILE", "N" + test::gzipBytes("H\n1late\n")));
     h.feed(fileChunk("REPORTFILE", "E"));
@@ -616,11 +626,11 @@ TEST_F(ViewerTest, ClearedReportsEmptyTheViewerAndALateFileIsNotShown) {
 
 TEST_F(ViewerTest, ConvertedFileGoesToTheSpreadsheetOnlyWhileItsReportIsTheOneOpened) {
     std::vector<std::string> shown;
-    Viewer::HandOff handOff = viewer.handOff();
-    handOff.convertedFile = [&](const std::filesystem::path& file, const std::string&, bool) {
-        shown.push_back(file.filename().string());
-    };
-    viewer.setHandOff(handOff);
+    viewer.subscribe([&](const ViewerEvent& e) {
+        const auto* arrived = std::get_if<ConvertedFileArrived>(&e);
+        if (!arrived) return;
+        shown.push_back(arrived->textFile.filename().string());
+    });
     auto convertedTransfer = [&](const std::string& orderNr) {
         h.feed(fileStart("REPCONFILE", "Archive" + orderNr + ".gz", headerRecord(1)));
         h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
@@ -649,14 +659,14 @@ TEST_F(ViewerTest, ConvertedFileGoesToTheSpreadsheetOnlyWhileItsReportIsTheOneOp
 
 TEST_F(ViewerTest, FontSizeAndStripesAreTheUsersChoice) {
     EXPECT_EQ(view.controls.listFontSize, Viewer::kDefaultFontSize);
-    viewer.BitBtn1Click();
-    viewer.BitBtn1Click();
-    viewer.BitBtn2Click();
+    viewer.biggerFont();
+    viewer.biggerFont();
+    viewer.smallerFont();
     EXPECT_EQ(view.controls.listFontSize, 13);
     EXPECT_EQ(h.settings.readSetting("viewerFontSize", SettingsStore::kGeneral), "13");
-    viewer.sbWhiteClick();
+    viewer.plainRows();
     EXPECT_FALSE(view.controls.stripeMode);
-    viewer.sbGrayClick();
+    viewer.stripedRows();
     EXPECT_TRUE(view.controls.stripeMode);
 
     // The next start takes the size remembered.

@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace rr::ui {
 
-class TFormSearch final : public QDialog {
+class FindWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSearch(QWidget* parent = nullptr);
+    explicit FindWindow(QWidget* parent = nullptr);
 
     QLineEdit* edit1() const { return edit1_; }
     QCheckBox* cbCase() const { return cbCase_; }

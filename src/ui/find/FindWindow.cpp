@@ -1,4 +1,4 @@
-#include "ui/find/TFormSearch.h"
+#include "ui/find/FindWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 namespace rr::ui {
 
-TFormSearch::TFormSearch(QWidget* parent) : QDialog(parent) {
+FindWindow::FindWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("TFormSearch");
     setWindowTitle("Find");
     setModal(true);
@@ -40,7 +40,7 @@ TFormSearch::TFormSearch(QWidget* parent) : QDialog(parent) {
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormSearch::btnSearchClick() {
+void FindWindow::btnSearchClick() {
     accept();
     emit searchRequested(edit1_->text(), cbCase_->isChecked(), cbWord_->isChecked());
 }
