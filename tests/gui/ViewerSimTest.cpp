@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,6 +199,17 @@ TEST_F(ViewerSim, ReportReadOnlineIsPagedThrough) {
     EXPECT_EQ(c.child<QLabel>("lblPageCount")->text(), "250");
     EXPECT_EQ(c.tabs()->currentWidget()->objectName(), "tsViewer");
     EXPECT_GT(c.sgList()->rowCount(), 2000u);
+    // The controls the features add stand below the viewer's own, in their order: printing,
+    // favourites, find.
+    auto* panel = c.child<QWidget>("pnViewerControls");
+    panel->layout()->activate();
+    int above = -1;
+    for (const char* name : {"btnMorePages", "btnPrtLocal", "btnPrintPDF", "btnSetFavF", "sbFind"}) {
+        auto* control = c.child<QWidget>(name);
+        ASSERT_EQ(control->parentWidget(), panel) << name;
+        EXPECT_GT(control->y(), above) << name;
+        above = control->y();
+    }
 
     // The page view, paged with its buttons and keys.
     c.tabs()->setCurrentWidget(c.child<QWidget>("tsPageViewer"));
