@@ -22,13 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
 #include "browse/ReportLists.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "ui/ClientApp.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
@@ -44,73 +40,29 @@ constexpr int kWaitMs = 10000;
 constexpr std::chrono::milliseconds kWait{kWaitMs};
 
 bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kWaitMs);
+    return test::waitFor(condition, kWaitMs);
 }
 
-std::filesystem::path demoData() {
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
-
-class Tokens : public TokenStore {
-public:
-    std::string readToken(int instance) override { return store.readToken(instance); }
-    void writeToken(std::string_view token, int instance) override { store.writeToken(token, instance); }
-    void clear() override { store.clear(); }
-    test::FakeTokenStore store;
-};
-
-class BrowsePagesSim : public ::testing::Test {
+class BrowsePagesSim : public test::WindowSimTest {
 protected:
-    BrowsePagesSim() : sim(loadData()) {
-        test::guiApp();
-        sim.start();
-        const auto programFile = home.path() / "bin" / "riroridi";
-        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-        start = app::ProgramStart::prepare({"--server", sim.address()}, home.path(), programFile);
-        startupSettings = std::move(start.settings);
-        start.settings = std::make_unique<app::IniSettings>(startupSettings->file(), [] { return 1; });
-        app::ClientPlatform platform;
-        platform.tokenStore = std::make_unique<Tokens>();
-        platform.launcher = [](const std::filesystem::path&, const std::vector<std::string>&,
-                               const std::filesystem::path&) { return true; };
-        platform.wait = [](int) {};
-        platform.quit = [](int) {};
-        client = std::make_unique<ui::ClientApp>(start, std::move(platform));
-        client->start();
-    }
+    void SetUp() override { startSim({}, {}, /*user=*/""); }
 
-    static sim::SimData loadData() {
-        std::vector<std::string> problems;
-        sim::SimData d = sim::SimData::load(demoData(), problems);
-        EXPECT_TRUE(problems.empty()) << problems.front();
-        return d;
-    }
-
-    ui::TForm1& form() { return client->form(); }
-    template <class T> T* child(const char* name) {
-        T* w = form().findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    ui::TForm1& form() { return client().form(); }
 
     void logIn(const QString& user, const QString& password) {
-        ui::TFormLogin* login = form().loginForm();
+        ui::TFormLogin* login = &client().login();
         ASSERT_TRUE(waitFor([&] { return login->isVisible(); }));
-        auto* edtUserid = login->findChild<QLineEdit*>("edtUserid");
-        auto* edtPassword = login->findChild<QLineEdit*>("edtPassword");
-        QTest::keyClicks(edtUserid, user);
-        QTest::keyClicks(edtPassword, password);
-        QTest::keyClick(edtPassword, Qt::Key_Return);
+        client().typeLogin(user, password);
         auto* lamp = child<ui::StatusLamp>("lampLogin");
         ASSERT_TRUE(waitFor([&] { return lamp->color() == QColor(0, 128, 0); }));
     }
 
     // Brings a page to the front and waits for the folder request it sends and for its tree.
     std::string showPage(const char* page, const char* tree) {
-        const std::size_t from = sim.frameCount();
+        const std::size_t from = sim_->frameCount();
         auto* tabs = child<QTabWidget>("PageControl1");
         tabs->setCurrentWidget(child<QWidget>(page));
-        const auto request = sim.waitForFrame(
+        const auto request = sim_->waitForFrame(
             [](const sim::SimFrame& f) {
                 return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
                        f.sub == "GETFOLDERS";
@@ -137,7 +89,7 @@ protected:
 
     // The report-list request that a selection sent (after frame `from`) and the grid's rows.
     std::string waitForReportList(std::size_t from, QTableView* grid, int rows) {
-        const auto request = sim.waitForFrame(
+        const auto request = sim_->waitForFrame(
             [](const sim::SimFrame& f) {
                 return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
                        f.sub == "GETREPLIST";
@@ -152,12 +104,6 @@ protected:
     QString cell(QTableView* grid, int row, int column) {
         return grid->model()->index(row, column).data().toString();
     }
-
-    test::AppTempHome home;
-    sim::ArchiveSim sim;
-    app::ProgramStart start;
-    std::unique_ptr<app::IniSettings> startupSettings;
-    std::unique_ptr<ui::ClientApp> client;
 };
 
 TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
@@ -172,7 +118,7 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     EXPECT_TRUE(tree->isExpanded(salg));
     auto* grid = child<QTableView>("sgReports");
     EXPECT_FALSE(grid->isEnabled());
-    std::size_t from = sim.frameCount();
+    std::size_t from = sim_->frameCount();
     clickNode(tree, find(tree, "001 DAILY Daily sales"));
     EXPECT_EQ(waitForReportList(from, grid, 60), "RIRORIDI  GETREPLISTDEMO            00100202F001");
     EXPECT_EQ(cell(grid, 0, 3), "Daily sales 02.05.2024");
@@ -191,10 +137,10 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 30; }));
     EXPECT_EQ(cell(grid, 0, 3), "Daily sales 30.04.2024");
     grid->scrollToTop();
-    from = sim.frameCount();
+    from = sim_->frameCount();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(0, 3)).center());
-    const auto opened = sim.waitForFrame(
+    const auto opened = sim_->waitForFrame(
         [](const sim::SimFrame& f) {
             return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
                    (f.sub == "GETREPORT" || f.sub == "REPORTTS");
@@ -202,15 +148,15 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
         kWait, from);
     EXPECT_TRUE(opened.has_value());
     // The simulator knows the listed report by its list's numbers and answers with its pages.
-    EXPECT_TRUE(sim.waitForFrame(
-                       [](const sim::SimFrame& f) {
-                           return f.direction == sim::SimDirection::Sent && f.word == "RIRORIDI" &&
-                                  f.sub == "GETREPORT";
-                       },
-                       kWait, from)
+    EXPECT_TRUE(sim_->waitForFrame(
+                        [](const sim::SimFrame& f) {
+                            return f.direction == sim::SimDirection::Sent && f.word == "RIRORIDI" &&
+                                   f.sub == "GETREPORT";
+                        },
+                        kWait, from)
                     .has_value());
     // Both pages of the daily sales report arrive; the page view steps from page 1 to page 2.
-    auto& viewer = *client->core().feature<viewer::Viewer>();
+    auto& viewer = *client().core().feature<viewer::Viewer>();
     ASSERT_TRUE(waitFor([&] { return viewer.lastPageLoaded() == 2; }));
     auto* tabs = child<QTabWidget>("PageControl1");
     tabs->setCurrentWidget(child<QWidget>("tsPageViewer"));
@@ -219,7 +165,7 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     QTest::mouseClick(child<QPushButton>("btnNextPage"), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>("edtActPage")->text(), "2");
     tabs->setCurrentWidget(child<QWidget>("tsFolderView"));
-    EXPECT_TRUE(client->core().feature<browse::ReportLists>()->recordedRequests().empty());
+    EXPECT_TRUE(client().core().feature<browse::ReportLists>()->recordedRequests().empty());
     // "Published" sorts: oldest first, then newest first.
     child<QLineEdit>("edtFilterFolder")->clear();
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -232,7 +178,7 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     EXPECT_EQ(dateTree->model()->index(0, 0).data().toString(), "06.05.2024");
     const QModelIndex finance = find(dateTree, "001 FIN Finance reports"); // the newest day with it
     clickNode(dateTree, finance.parent());
-    from = sim.frameCount();
+    from = sim_->frameCount();
     clickNode(dateTree, finance);
     EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsDate"), 2),
               "RIRORIDI  GETREPLISTDEMO            00100101D00102.05.2024");
@@ -249,7 +195,7 @@ TEST_F(BrowsePagesSim, EachViewListsTheReportsOfTheSelectedFolder) {
     nameTree->setFocus();
     QTest::keyClicks(nameTree, "item"); // a word of "Sales per item"
     EXPECT_EQ(nameTree->currentIndex().data().toString(), "001 SAL Sales per item");
-    from = sim.frameCount();
+    from = sim_->frameCount();
     QTest::keyClick(nameTree, Qt::Key_Return);
     EXPECT_EQ(waitForReportList(from, child<QTableView>("sgReportsName"), 10),
               "RIRORIDI  GETREPLISTDEMO            00100201N001");
@@ -261,7 +207,7 @@ TEST_F(BrowsePagesSim, ReturningToAPageKeepsItsOpenGroupsAndSelectedFolder) {
     showPage("tsFolderView", "tvReportFolders");
     auto* tree = child<QTreeView>("tvReportFolders");
     clickNode(tree, find(tree, "Salg"));
-    const std::size_t from = sim.frameCount();
+    const std::size_t from = sim_->frameCount();
     clickNode(tree, find(tree, "001 DAILY Daily sales"));
     auto* grid = child<QTableView>("sgReports");
     waitForReportList(from, grid, 60);
@@ -296,7 +242,7 @@ TEST_F(BrowsePagesSim, ReturningToAPageKeepsItsOpenGroupsAndSelectedFolder) {
 TEST_F(BrowsePagesSim, AllCompaniesGiveAThreeLevelFolderTree) {
     logIn("MASTER", "master");
     // The company selector is filled by the company list; here the test chooses "*" for it.
-    client->core().session().setCompanySelector(true, "*");
+    client().core().session().setCompanySelector(true, "*");
     EXPECT_EQ(showPage("tsFolderView", "tvReportFolders"), "RIRORIDI  GETFOLDERSMASTER          *  F");
     auto* tree = child<QTreeView>("tvReportFolders");
     const QModelIndex fin = find(tree, "FIN Finance reports");

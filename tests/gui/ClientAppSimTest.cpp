@@ -23,12 +23,9 @@
 #include <vector>
 
 #include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "ServerPayloads.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "ui/ClientApp.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
@@ -47,85 +44,41 @@ const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kSilver(192, 192, 192);
 
-std::filesystem::path demoData() {
-    // tests/gui/ClientAppSimTest.cpp -> the repository's data/demo
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
-
-sim::SimData loadDemoData() {
-    std::vector<std::string> problems;
-    sim::SimData data = sim::SimData::load(demoData(), problems);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    return data;
-}
-
-// One start of the program file with its windows.
-class RunningClient {
+// One start of the program file with its windows; the programs it starts and its ends are recorded.
+class RunningClient : public test::WindowClient {
 public:
     RunningClient(const std::filesystem::path& home, const std::string& server, test::FakeTokenStore& tokens,
-                  std::vector<std::vector<std::string>>& launches, std::vector<int>& quits) {
-        const auto programFile = home / "bin" / "riroridi";
-        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-        start_ = app::ProgramStart::prepare({"--server", server}, home, programFile);
-        EXPECT_EQ(start_.outcome, app::Startup::Outcome::Run);
-        // Settings read with instance -1 count the running processes of the program file. The
-        // program file here is not running: this test process stands for its one running instance.
-        startupSettings_ = std::move(start_.settings);
-        start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
+                  std::vector<std::vector<std::string>>& launches, std::vector<int>& quits)
+        : WindowClient(home, server, tokens, options(launches, quits)) {
+        EXPECT_EQ(start().outcome, app::Startup::Outcome::Run);
+    }
 
-        app::ClientPlatform config;
-        config.tokenStore = std::make_unique<test::SharedTokenStore>(tokens);
-        config.launcher = [&launches](const std::filesystem::path& program,
-                                      const std::vector<std::string>& args, const std::filesystem::path&) {
+    QColor lamp(const char* name) { return child<ui::StatusLamp>(name)->color(); }
+    bool loginWindowOpen() { return login().isVisible(); }
+    bool loggedIn() { return lamp("lampLogin") == kGreen; }
+
+private:
+    static Options options(std::vector<std::vector<std::string>>& launches, std::vector<int>& quits) {
+        Options o;
+        o.launcher = [&launches](const std::filesystem::path& program, const std::vector<std::string>& args,
+                                 const std::filesystem::path&) {
             std::vector<std::string> call{program.string()};
             call.insert(call.end(), args.begin(), args.end());
             launches.push_back(std::move(call));
             return true;
         };
-        config.wait = [](int) {};
-        config.quit = [&quits](int code) { quits.push_back(code); };
-        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
-        app_->start();
+        o.quit = [&quits](int code) { quits.push_back(code); };
+        return o;
     }
-
-    ui::TForm1& form() { return app_->form(); }
-    ui::TFormLogin& login() { return *app_->form().loginForm(); }
-    app::ClientCore& core() { return app_->core(); }
-
-    template <class T> T* child(const char* name) {
-        T* w = form().findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QColor lamp(const char* name) { return child<ui::StatusLamp>(name)->color(); }
-    bool loginWindowOpen() { return login().isVisible(); }
-    bool loggedIn() { return lamp("lampLogin") == kGreen; }
-
-    // Types user id and password into the open login window and presses Enter in the password edit.
-    void typeLogin(const QString& user, const QString& password) {
-        auto* edtUserid = login().findChild<QLineEdit*>("edtUserid");
-        auto* edtPassword = login().findChild<QLineEdit*>("edtPassword");
-        ASSERT_NE(edtUserid, nullptr);
-        ASSERT_NE(edtPassword, nullptr);
-        edtUserid->clear();
-        QTest::keyClicks(edtUserid, user);
-        QTest::keyClicks(edtPassword, password);
-        QTest::keyClick(edtPassword, Qt::Key_Return);
-    }
-
-private:
-    app::ProgramStart start_;
-    std::unique_ptr<app::IniSettings> startupSettings_; // the start-up keeps a reference to it
-    std::unique_ptr<ui::ClientApp> app_;
 };
 
 bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kWaitMs);
+    return test::waitFor(condition, kWaitMs);
 }
 
 class ClientAppSim : public ::testing::Test {
 protected:
-    ClientAppSim() : sim(loadDemoData()) {
+    ClientAppSim() : sim(test::loadDemoData()) {
         test::guiApp();
         sim.start();
     }

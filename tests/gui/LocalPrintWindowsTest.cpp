@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "GuiApplication.h"
 #include "print/SharedPrinter.h"
@@ -83,6 +82,17 @@ protected:
         else
             qunsetenv("TMPDIR");
     }
+    // The run draws its pages from the event loop: the events are handled until it has ended (or
+    // waits for the shared printer).
+    void runToEnd() {
+        do {
+            QCoreApplication::processEvents();
+        } while (form.running() && !form.run->waitingForPrinter());
+    }
+    void print() {
+        form.btnPrintClick();
+        runToEnd();
+    }
     std::vector<std::string> spoolFilesLeft() const {
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(spoolDir))
@@ -148,7 +158,7 @@ TEST_F(PrintLocalWindow, PrintsTheChosenPagesCutToTheFormat) {
         form.prepare(viewed(store, 10, c.orientation));
         form.pages->rbList->setChecked(true);
         form.pages->edtPageList->setText("3,,4,99");
-        form.btnPrintClick();
+        print();
         ASSERT_EQ(check::pageCount(out), 2) << c.orientation;
         EXPECT_TRUE(check::qpdfCheck(out));
         EXPECT_EQ(check::pageSize(out, 1), c.size);
@@ -198,7 +208,7 @@ TEST_F(PrintLocalWindow, PagesNotLoadedAreFetchedFirstOrRefused) {
     progress(4);
     EXPECT_EQ(form.Label3->text(), "4");
     done(true);
-    QCoreApplication::processEvents(); // the run goes on from the window's event loop
+    runToEnd(); // the run goes on from the window's event loop
     ASSERT_EQ(check::pageCount(out), 4);
     EXPECT_EQ(pageLines(4).front().substr(pageLines(4).front().find('p'), 4), "p5l1");
     EXPECT_TRUE(messages.isEmpty());
@@ -212,7 +222,7 @@ TEST_F(PrintLocalWindow, PagesNotLoadedAreFetchedFirstOrRefused) {
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(form.btnPrint->isEnabled());
     done(true);
-    QCoreApplication::processEvents();
+    runToEnd();
     EXPECT_FALSE(std::filesystem::exists(out));
 
     // Pages that cannot be fetched: refused, with a message naming them.
@@ -232,7 +242,7 @@ TEST_F(PrintLocalWindow, RangeIsCorrectedAndEveryPagePrinted) {
     form.prepare(viewed(store, 10, "L"));
     form.pages->edtFromPage->setText("0");
     form.pages->edtToPage->setText("999");
-    form.btnPrintClick();
+    print();
     EXPECT_EQ(form.pages->edtFromPage->text(), "1");
     EXPECT_EQ(form.pages->edtToPage->text(), "10");
     EXPECT_EQ(check::pageCount(out), 10);
@@ -245,7 +255,7 @@ TEST_F(PrintLocalWindow, EverySecondLineOfEveryPageIsStripedWithBackground) {
     for (const bool stripes : {true, false}) {
         form.prepare(viewed(store, 2, "L"));
         (stripes ? form.pages->rbWithBackground : form.pages->rbNoBackground)->setChecked(true);
-        form.btnPrintClick();
+        print();
         ASSERT_EQ(check::pageCount(out), 2);
         // Line k fills the k-th 1/49 of the page height (595 / 49 points: a line's gap at the top
         // and 48 lines); probe its middle, right of the text.
@@ -287,14 +297,12 @@ TEST_F(PrintLocalWindow, RunHoldsTheSharedPrinterAndWaitsForIt) {
     form.prepare(viewed(store, 3, "L"));
     ASSERT_TRUE(shared.tryBegin()); // the print worker is printing a job
     bool heldDuringRun = true;
-    form.afterPage = [&](int) { heldDuringRun = heldDuringRun && shared.printing(); };
-    bool releasedBeforeRun = false;
-    QTimer::singleShot(100, [&] {
-        releasedBeforeRun = !std::filesystem::exists(out);
-        shared.end();
-    });
-    form.btnPrintClick();
-    EXPECT_TRUE(releasedBeforeRun);
+    form.run->afterPage = [&](int) { heldDuringRun = heldDuringRun && shared.printing(); };
+    print();
+    EXPECT_TRUE(form.run->waitingForPrinter());
+    EXPECT_FALSE(std::filesystem::exists(out)); // nothing drawn before the printer is free
+    shared.end();
+    runToEnd();
     EXPECT_TRUE(heldDuringRun);
     EXPECT_FALSE(shared.printing());
     EXPECT_EQ(check::pageCount(out), 3);
@@ -303,10 +311,10 @@ TEST_F(PrintLocalWindow, RunHoldsTheSharedPrinterAndWaitsForIt) {
 TEST_F(PrintLocalWindow, CancelStopsTheRunAndNothingIsPrinted) {
     const auto store = report(5, 2);
     form.prepare(viewed(store, 5, "L"));
-    form.afterPage = [&](int k) {
+    form.run->afterPage = [&](int k) {
         if (k == 2) form.btnCancel->click();
     };
-    form.btnPrintClick();
+    print();
     EXPECT_EQ(form.lastPagePrinted(), 2);
     EXPECT_TRUE(form.btnClose->isEnabled());
     EXPECT_FALSE(shared.printing());
@@ -319,7 +327,7 @@ TEST_F(PrintLocalWindow, CancelStopsTheRunAndNothingIsPrinted) {
 TEST_F(PrintLocalWindow, QueueGetsOneDocumentWhenTheRunIsComplete) {
     const auto store = report(4, 2);
     struct Delivery {
-        PrintSpool::Destination to;
+        localprint::PrintSpool::Destination to;
         QString title;
         int pages = 0;
         bool heldWhileDelivered = false;
@@ -330,17 +338,18 @@ TEST_F(PrintLocalWindow, QueueGetsOneDocumentWhenTheRunIsComplete) {
         printer.setCopyCount(2);
         return true;
     };
-    form.deliver = [&](const PrintSpool::Destination& to, const QString& title, const QString& spool) {
+    form.run->deliver = [&](const localprint::PrintSpool::Destination& to, const QString& title,
+                            const QString& spool) {
         deliveries.push_back({to, title, check::pageCount(spool.toStdString()), shared.printing()});
         QFile::remove(spool);
         return QString();
     };
     for (const bool cancel : {true, false}) {
         form.prepare(viewed(store, 4, "L"));
-        form.afterPage = [&](int k) {
+        form.run->afterPage = [&](int k) {
             if (cancel && k == 3) form.btnCancel->click();
         };
-        form.btnPrintClick();
+        print();
     }
     ASSERT_EQ(deliveries.size(), 1u); // the cancelled run sent nothing
     EXPECT_EQ(deliveries[0].pages, 4);
@@ -353,11 +362,11 @@ TEST_F(PrintLocalWindow, QueueGetsOneDocumentWhenTheRunIsComplete) {
 TEST_F(PrintLocalWindow, PrinterThatRefusesTheJobIsSaidSo) {
     const auto store = report(2, 2);
     form.prepare(viewed(store, 2, "L"));
-    form.deliver = [](const PrintSpool::Destination&, const QString&, const QString& spool) {
+    form.run->deliver = [](const localprint::PrintSpool::Destination&, const QString&, const QString& spool) {
         QFile::remove(spool);
         return QString("printer lp1: job refused");
     };
-    form.btnPrintClick();
+    print();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "printer lp1: job refused");
 }

@@ -4,7 +4,6 @@
 // wait polls the Qt loop until a condition holds or a generous time-out passes.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -15,15 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
-#include "ui/TFormLogin.h"
 #include "ui/print/PrintHistoryModel.h"
 #include "ui/print/PrintJobsPage.h"
 
@@ -33,48 +27,23 @@ namespace {
 
 constexpr int kWaitMs = 60000; // five jobs, two of them drawn pages
 
-std::filesystem::path demoData() {
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
+class PrintJobsPageSim : public test::WindowSimTest {};
 
-TEST(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {
-    test::guiApp();
-    std::vector<std::string> problems;
+TEST_F(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {
     sim::SimOptions options;
     options.pushPrintJobs = true;
-    sim::ArchiveSim server(sim::SimData::load(demoData(), problems), options);
-    ASSERT_TRUE(problems.empty()) << problems.front();
-    server.start();
-
-    test::AppTempHome home;
-    const auto printed = home.path() / "printed";
+    const auto printed = home_.path() / "printed";
     std::filesystem::create_directories(printed);
-    const auto programFile = home.path() / "bin" / "riroridi";
-    test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-    auto start = app::ProgramStart::prepare({"--server", server.address(), "--print-to", printed.string()},
-                                            home.path(), programFile);
-    auto startupSettings = std::move(start.settings);
-    start.settings = std::make_unique<app::IniSettings>(startupSettings->file(), [] { return 1; });
-    test::FakeTokenStore tokens;
-    app::ClientPlatform platform;
-    platform.tokenStore = std::make_unique<test::SharedTokenStore>(tokens);
-    platform.launcher = [](const auto&, const auto&, const auto&) { return true; };
-    platform.wait = [](int) {};
-    platform.quit = [](int) {};
-    ui::ClientApp client(start, std::move(platform));
-    client.start();
+    test::WindowClient::Options client;
+    client.args = {"--print-to", printed.string()};
+    ASSERT_NO_FATAL_FAILURE(startSim(std::move(options), std::move(client)));
+    ui::TForm1& form = this->client().form();
 
-    auto& login = *client.form().loginForm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isVisible(); }, kWaitMs));
-    QTest::keyClicks(login.findChild<QLineEdit*>("edtUserid"), "DEMO");
-    QTest::keyClicks(login.findChild<QLineEdit*>("edtPassword"), "demo");
-    QTest::keyClick(login.findChild<QLineEdit*>("edtPassword"), Qt::Key_Return);
-
-    auto* page = client.form().findChild<ui::PrintJobsPage*>("tsPrintJobs");
+    auto* page = form.findChild<ui::PrintJobsPage*>("tsPrintJobs");
     ASSERT_NE(page, nullptr);
-    auto* history = client.form().findChild<QTableView*>("sgPrintHistory");
+    auto* history = form.findChild<QTableView*>("sgPrintHistory");
     ASSERT_NE(history, nullptr);
-    auto* live = client.form().findChild<QTableView*>("sgPrintJobs");
+    auto* live = form.findChild<QTableView*>("sgPrintJobs");
     ASSERT_NE(live, nullptr);
     // The five jobs of the demo data: label, line printer, plain page, markup page, file.
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->model()->rowCount() == 5; }, kWaitMs))
@@ -114,7 +83,7 @@ TEST(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {
     EXPECT_EQ(orders,
               (std::set<std::string>{"0000001001", "0000001002", "0000001003", "0000001004", "0000001005"}));
     // On its page, the columns show their whole content.
-    client.form().findChild<QTabWidget*>("PageControl1")->setCurrentWidget(page);
+    form.findChild<QTabWidget*>("PageControl1")->setCurrentWidget(page);
     EXPECT_TRUE(QTest::qWaitFor([&] { return history->isVisible(); }, kWaitMs));
     for (int column = 0; column < ui::PrintHistoryModel::Error; ++column) {
         const int shown = history->columnWidth(column);

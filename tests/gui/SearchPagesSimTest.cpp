@@ -22,16 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
 #include "search/ReportSearch.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
-#include "ui/TFormLogin.h"
 #include "ui/browse/ReportGridControl.h"
 #include "viewer/Viewer.h"
 
@@ -39,54 +34,18 @@ using namespace rr;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
-constexpr std::chrono::milliseconds kWait{15000};
+constexpr std::chrono::milliseconds kWait{test::kWindowWaitMs};
+using test::waitFor;
 
-std::filesystem::path demoData() {
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kWaitMs);
-}
-
-class SearchPagesSim : public ::testing::Test {
+class SearchPagesSim : public test::WindowSimTest {
 protected:
     void SetUp() override {
-        test::guiApp();
-        std::vector<std::string> problems;
         sim::SimOptions o;
         o.search.backgroundDelay = std::chrono::hours(1); // delivered when the test says so
-        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems), o);
-        sim_->start();
-        const auto programFile = home_.path() / "bin" / "riroridi";
-        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-        start_ = app::ProgramStart::prepare({"--server", sim_->address()}, home_.path(), programFile);
-        app::ClientPlatform config;
-        config.tokenStore = std::make_unique<test::FakeTokenStore>();
-        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
-        config.wait = [](int) {};
-        config.quit = [](int) {};
-        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
-        app_->start();
-        auto& login = *app_->form().loginForm();
-        ASSERT_TRUE(waitFor([&] { return login.isVisible(); }));
-        QTest::keyClicks(login.findChild<QLineEdit*>("edtUserid"), "DEMO");
-        auto* password = login.findChild<QLineEdit*>("edtPassword");
-        QTest::keyClicks(password, "demo");
-        QTest::keyClick(password, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; }));
-    }
-    void TearDown() override {
-        app_.reset();
-        sim_->stop();
+        ASSERT_NO_FATAL_FAILURE(startSim(std::move(o)));
+        app_ = &client().app();
     }
 
-    template <class T> T* child(const char* name) {
-        T* w = app_->form().findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void show(const char* page) {
         auto* tabs = child<QTabWidget>("PageControl1");
         tabs->setCurrentWidget(child<QWidget>(page));
@@ -112,10 +71,7 @@ protected:
     }
     viewer::Viewer& viewer() { return *app_->core().feature<viewer::Viewer>(); }
 
-    test::AppTempHome home_;
-    std::unique_ptr<sim::ArchiveSim> sim_;
-    app::ProgramStart start_;
-    std::unique_ptr<ui::ClientApp> app_;
+    ui::ClientApp* app_ = nullptr;
 };
 
 } // namespace

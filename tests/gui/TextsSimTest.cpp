@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -20,16 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "texts/Texts.h"
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
-#include "ui/TFormLogin.h"
 #include "ui/texts/TFormGetElementText.h"
 #include "ui/texts/TextsInstall.h"
 
@@ -37,40 +31,13 @@ using namespace rr;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+using test::waitFor;
 
-std::filesystem::path demoData() {
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kWaitMs);
-}
-
-class TextsSim : public ::testing::Test {
+class TextsSim : public test::WindowSimTest {
 protected:
     void SetUp() override {
-        test::guiApp();
-        std::vector<std::string> problems;
-        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems));
-        sim_->start();
-        const auto programFile = home_.path() / "bin" / "riroridi";
-        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-        start_ = app::ProgramStart::prepare({"--server", sim_->address()}, home_.path(), programFile);
-        app::ClientPlatform config;
-        config.tokenStore = std::make_unique<test::FakeTokenStore>();
-        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
-        config.wait = [](int) {};
-        config.quit = [](int) {};
-        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
-        app_->start();
-        auto& login = *app_->form().loginForm();
-        ASSERT_TRUE(waitFor([&] { return login.isVisible(); }));
-        QTest::keyClicks(login.findChild<QLineEdit*>("edtUserid"), "DEMO");
-        auto* password = login.findChild<QLineEdit*>("edtPassword");
-        QTest::keyClicks(password, "demo");
-        QTest::keyClick(password, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; }));
+        ASSERT_NO_FATAL_FAILURE(startSim());
+        app_ = &client().app();
         // The text date check found no file of that date: the client fetched it.
         // Once the text date has come, the file of that date is in the cache folder.
         const auto fetched = [&] {
@@ -79,17 +46,8 @@ protected:
         };
         ASSERT_TRUE(waitFor(fetched)) << texts().languageFile();
     }
-    void TearDown() override {
-        app_.reset();
-        sim_->stop();
-    }
 
     texts::Texts& texts() { return *app_->core().feature<texts::Texts>(); }
-    template <class T> T* child(const char* name) {
-        T* w = app_->form().findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void clickFlag(const char* name) { QTest::mouseClick(child<QLabel>(name), Qt::LeftButton); }
     QString tab(const char* page) {
         auto* tabs = child<QTabWidget>("PageControl1");
@@ -99,10 +57,7 @@ protected:
         return child<QTableView>(grid)->model()->headerData(column, Qt::Horizontal).toString();
     }
 
-    test::AppTempHome home_;
-    std::unique_ptr<sim::ArchiveSim> sim_;
-    app::ProgramStart start_;
-    std::unique_ptr<ui::ClientApp> app_;
+    ui::ClientApp* app_ = nullptr;
 };
 
 TEST_F(TextsSim, TheFlagsTurnTheWindowEnglishAndBack) {

@@ -23,17 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSim.h"
-#include "GuiApplication.h"
 #include "app/ClientCore.h"
-#include "app/ProgramStart.h"
 #include "common/Files.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "localprint/ViewerPdf.h"
 #include "sheet/Spreadsheet.h"
-#include "support/AppTempHome.h"
-#include "support/FakeTokenStore.h"
+#include "support/WindowSim.h"
 #include "ui/ClientApp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
@@ -50,79 +46,37 @@ using namespace rr;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+using test::waitFor;
 
-std::filesystem::path demoData() {
-    return std::filesystem::path(RR_SIM_DEMO_DATA);
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kWaitMs);
-}
-
-// The program with its windows, logged in as DEMO.
+// The program with its windows, logged in as DEMO, and what the tests read of its viewer.
 class Client {
 public:
-    Client(const std::filesystem::path& home, const std::string& server, test::FakeTokenStore& tokens) {
-        const auto programFile = home / "bin" / "riroridi";
-        test::AppTempHome::writeFile(programFile, "#!/bin/sh\n");
-        start_ = app::ProgramStart::prepare({"--server", server}, home, programFile);
-        startupSettings_ = std::move(start_.settings);
-        start_.settings = std::make_unique<app::IniSettings>(startupSettings_->file(), [] { return 1; });
-        app::ClientPlatform config;
-        config.tokenStore = std::make_unique<test::SharedTokenStore>(tokens);
-        config.launcher = [](const auto&, const auto&, const auto&) { return true; };
-        config.wait = [](int) {};
-        config.quit = [](int) {};
-        app_ = std::make_unique<ui::ClientApp>(start_, std::move(config));
-        app_->start();
-    }
+    explicit Client(test::WindowClient& client) : client_(client) {}
 
-    bool logIn() {
-        auto& login = *app_->form().loginForm();
-        if (!waitFor([&] { return login.isVisible(); })) return false;
-        auto* user = login.findChild<QLineEdit*>("edtUserid");
-        auto* password = login.findChild<QLineEdit*>("edtPassword");
-        QTest::keyClicks(user, "DEMO");
-        QTest::keyClicks(password, "demo");
-        QTest::keyClick(password, Qt::Key_Return);
-        return waitFor([&] { return app_->core().session().loggedInUser() == "DEMO"; });
-    }
-
-    template <class T> T* child(const char* name) {
-        T* w = app_->form().findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    viewer::Viewer& viewer() { return *app_->core().feature<viewer::Viewer>(); }
-    find::Finder& finder() { return *app_->core().feature<find::Finder>(); }
-    ui::TForm1& form() { return app_->form(); }
+    template <class T> T* child(const char* name) { return client_.child<T>(name); }
+    viewer::Viewer& viewer() { return client_.feature<viewer::Viewer>(); }
+    find::Finder& finder() { return client_.feature<find::Finder>(); }
+    ui::TForm1& form() { return client_.form(); }
     ui::ReportGrid* sgList() { return child<ui::ReportGrid>("sgList"); }
     ui::ReportGrid* sgPage() { return child<ui::ReportGrid>("sgPage"); }
     QString pageText(std::size_t row) { return QString::fromStdString(viewer().page().displayText(row)); }
     QString actPage() { return child<QLineEdit>("edtActPage")->text(); }
     QTabWidget* tabs() { return child<QTabWidget>("PageControl1"); }
-    const std::filesystem::path& tempFolder() { return app_->core().paths().tempFolder; }
-    ui::ClientApp& app() { return *app_; }
+    const std::filesystem::path& tempFolder() { return client_.core().paths().tempFolder; }
+    ui::ClientApp& app() { return client_.app(); }
 
 private:
-    app::ProgramStart start_;
-    std::unique_ptr<app::IniSettings> startupSettings_;
-    std::unique_ptr<ui::ClientApp> app_;
+    test::WindowClient& client_;
 };
 
-class ViewerSim : public ::testing::Test {
+class ViewerSim : public test::WindowSimTest {
 protected:
     void startSim(std::int64_t fileAbovePages) {
-        test::guiApp();
-        std::vector<std::string> problems;
         sim::SimOptions o;
         o.reports.fileAbovePages = fileAbovePages;
         o.reports.fileBlockBytes = 4096; // many blocks, as a large report has
-        sim_ = std::make_unique<sim::ArchiveSim>(sim::SimData::load(demoData(), problems), o);
-        sim_->start();
-        client_ = std::make_unique<Client>(home_.path(), sim_->address(), tokens_);
-        ASSERT_TRUE(client_->logIn());
+        WindowSimTest::startSim(std::move(o));
+        if (client_) view_ = std::make_unique<Client>(client());
     }
 
     // The row of the report list that names the demo's customer ledger (250 pages).
@@ -153,17 +107,14 @@ protected:
         return n;
     }
 
-    test::AppTempHome home_;
-    test::FakeTokenStore tokens_;
-    std::unique_ptr<sim::ArchiveSim> sim_;
-    std::unique_ptr<Client> client_;
+    std::unique_ptr<Client> view_;
 };
 
 // The converted form of a report reaches the spreadsheet page: as a file transfer for a report
 // whose converted version the simulator keeps beside it, online for any other.
 TEST_F(ViewerSim, ConvertedFormReachesTheSpreadsheetPage) {
     startSim(1000);
-    Client& c = *client_;
+    Client& c = *view_;
     const sheet::Spreadsheet& sheet = *c.app().core().feature<sheet::Spreadsheet>();
     const struct {
         const char* file;
@@ -188,7 +139,7 @@ TEST_F(ViewerSim, ConvertedFormReachesTheSpreadsheetPage) {
 
 TEST_F(ViewerSim, ReportReadOnlineIsPagedThrough) {
     startSim(1000);
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow());
     // Ten batches of ten pages come by themselves; then "more pages" is offered.
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 100; }));
@@ -264,7 +215,7 @@ TEST_F(ViewerSim, ReportReadOnlineIsPagedThrough) {
 
 TEST_F(ViewerSim, LargeReportComesAsAFileAndOpensFromTheCacheNextTime) {
     startSim(100); // the ledger's 250 pages go as a file
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow());
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 250 && c.sgList()->isVisible(); }));
     EXPECT_EQ(c.child<QLabel>("lblPageCount")->text(), "250");
@@ -302,7 +253,7 @@ TEST_F(ViewerSim, LargeReportComesAsAFileAndOpensFromTheCacheNextTime) {
 // stepped through in the next, the font buttons size the page view too, the counters carry words.
 TEST_F(ViewerSim, ViewerControlsFollowTheReportShown) {
     startSim(1000);
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(rowOf("daily-sales.txt"));
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 2; }));
     auto* next = c.child<QPushButton>("sbFindNext");
@@ -358,7 +309,7 @@ bool drawsColour(QWidget* grid, QColor colour) {
 
 TEST_F(ViewerSim, FindStepsThroughTheFoundLinesInBothViews) {
     startSim(100);
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow());
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 250 && c.sgList()->isVisible(); }));
     c.tabs()->setCurrentWidget(c.child<QWidget>("tsViewer"));
@@ -476,14 +427,14 @@ void checkMarkedUpStatement(Client& c) {
 
 TEST_F(ViewerSim, MarkedUpReportFromTheCacheIsDrawnAndItsLinksJump) {
     startSim(0); // as a file into the cache
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
     checkMarkedUpStatement(c);
 }
 
 TEST_F(ViewerSim, MarkedUpReportReadOnlineIsDrawnAndItsLinksJump) {
     startSim(1000); // page by page, as the demo sends it
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow("account-statement-2024-04.txt"));
     checkMarkedUpStatement(c);
     EXPECT_GT(c.viewer().lineCount(), 0); // read online: no file came
@@ -500,7 +451,7 @@ TEST_F(ViewerSim, MarkedUpReportReadOnlineIsDrawnAndItsLinksJump) {
 // added; the page names the file written.
 TEST_F(ViewerSim, SavedSpreadsheetFollowsTheTypedExtension) {
     startSim(1000);
-    Client& c = *client_;
+    Client& c = *view_;
     browse::ReportRequest row = rowOf("daily-sales.txt");
     row.converted = true;
     row.reportName = "Daily sales 04.03.2024";
@@ -545,7 +496,7 @@ TEST_F(ViewerSim, SavedSpreadsheetFollowsTheTypedExtension) {
 // into a PDF file at once; the viewer does not open.
 TEST_F(ViewerSim, PdfIconOnAReportNotCachedFetchesItThenMakesThePdf) {
     startSim(1000); // read online
-    Client& c = *client_;
+    Client& c = *view_;
     auto& printing = *c.app().core().feature<localprint::LocalPrinting>();
     std::vector<std::filesystem::path> opened;
     printing.setOpenFile([&](const std::filesystem::path& f) {
@@ -571,7 +522,7 @@ TEST_F(ViewerSim, PdfIconOnAReportNotCachedFetchesItThenMakesThePdf) {
 // file holds their lines (they used to be blank pages).
 TEST_F(ViewerSim, CreatePdfFetchesThePagesNotLoadedYet) {
     startSim(1000);
-    Client& c = *client_;
+    Client& c = *view_;
     c.viewer().openReport(ledgerRow());
     ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() == 100; }));
     auto& printing = *c.app().core().feature<localprint::LocalPrinting>();

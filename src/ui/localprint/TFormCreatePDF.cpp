@@ -8,14 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
+#include <thread>
 
 #include "localprint/PdfTarget.h"
 #include "ui/localprint/PageChoiceBox.h"
@@ -25,7 +22,10 @@
 
 namespace rr::ui {
 
-TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
+TFormCreatePDF::TFormCreatePDF(QWidget* parent)
+    : QDialog(parent), run_([this](std::function<void()> f) {
+          QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+      }) {
     setObjectName("TFormCreatePDF");
     PageRunLayout layout(*this, "create PDF", "print to PDF");
     Label1 = layout.reportName();
@@ -71,6 +71,10 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
         return QFileDialog::getSaveFileName(this, "select file", current, "PDF file (*.pdf)");
     };
     showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    run_.pageWritten = [this](int k, int n, int page) { pageWritten(k, n, page); };
+    run_.ended = [this](bool saved, const std::string& error) {
+        runEnded(saved, QString::fromStdString(error));
+    };
     connect(btnPDFFile, &QPushButton::clicked, this, &TFormCreatePDF::btnPDFFileClick);
     connect(btnCreatePDF, &QPushButton::clicked, this, &TFormCreatePDF::btnCreatePDFClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFormCreatePDF::btnCancelClick);
@@ -79,11 +83,12 @@ TFormCreatePDF::TFormCreatePDF(QWidget* parent) : QDialog(parent) {
 }
 
 TFormCreatePDF::~TFormCreatePDF() {
-    stopRun();
+    // The run's thread ends before the window goes: nothing is posted to a window that is gone.
+    run_.stop();
 }
 
 void TFormCreatePDF::prepare(const localprint::LocalPrinting::ViewedReport& report, const QString& home) {
-    stopRun();
+    run_.stop();
     report_ = report;
     Label1->setText(QString::fromStdString(report.name));
     // The Documents folder is made when it is missing, so that the offered name can be written.
@@ -92,7 +97,6 @@ void TFormCreatePDF::prepare(const localprint::LocalPrinting::ViewedReport& repo
     const std::string& name = report.reportName.empty() ? report.name : report.reportName;
     edtPdfFile->setText(QString::fromStdString(localprint::PdfTarget::defaultName(home.toStdString(), name)));
     lblSaved->clear();
-    printRunning_ = false;
     pages->show(localprint::PageSelection::prefill(report.pageCount, report.markedPages), report.stripeMode);
     btnShowPDF->setEnabled(false);
     btnCreatePDF->setEnabled(true);
@@ -135,45 +139,20 @@ void TFormCreatePDF::btnCreatePDFClick() {
     Label3->clear();
     lblSaved->clear();
 
-    const std::string file = localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString());
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            btnClose->setEnabled(true);
-            showMessage(QString::fromStdString(file) + ": " + why);
-            return; // "cancel" brings "create PDF" back
-        }
+    localprint::ViewerPdfRun::Order order;
+    order.file = localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString());
+    order.pages = chosen;
+    order.portrait = report_.orientation == "P";
+    order.withBackground = pages->withBackground();
+    order.stripeColor = report_.stripeColor;
+    const std::string file = order.file.string();
+    const std::string why = run_.start(
+        *report_.store, [this](std::size_t row) { return report_.rowText(row); }, std::move(order));
+    if (!why.empty()) {
+        btnClose->setEnabled(true);
+        showMessage(QString::fromStdString(file) + ": " + QString::fromLocal8Bit(why.c_str()));
+        return; // "cancel" brings "create PDF" back
     }
-    run_.take(*report_.store, chosen, [this](std::size_t row) { return report_.rowText(row); });
-    printRunning_ = true;
-    const int n = static_cast<int>(chosen.size());
-    const bool portrait = report_.orientation == "P";
-    const bool stripes = pages->withBackground();
-    QPointer<TFormCreatePDF> self(this);
-    thread_ = std::thread([this, self, file, n, portrait, stripes] {
-        bool saved = false;
-        QString error;
-        try {
-            saved = run_.write(file, portrait, stripes, report_.stripeColor, printRunning_,
-                               [self, n](int k, int page) {
-                                   QMetaObject::invokeMethod(
-                                       self,
-                                       [self, k, n, page] {
-                                           if (self) self->pageWritten(k, n, page);
-                                       },
-                                       Qt::QueuedConnection);
-                               });
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        QMetaObject::invokeMethod(
-            self,
-            [self, saved, error] {
-                if (self) self->runEnded(saved, error);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void TFormCreatePDF::pageWritten(int k, int n, int page) {
@@ -183,12 +162,10 @@ void TFormCreatePDF::pageWritten(int k, int n, int page) {
 }
 
 void TFormCreatePDF::runEnded(bool saved, const QString& error) {
-    if (thread_.joinable()) thread_.join();
     if (saved)
         lblSaved->setText(
             QString::fromUtf8(kSavedText) +
             QString::fromStdString(localprint::PdfTarget::fromTyped(edtPdfFile->text().toStdString())));
-    printRunning_ = false;
     btnCreatePDF->setEnabled(true);
     btnShowPDF->setEnabled(true);
     btnCancel->setEnabled(false);
@@ -206,7 +183,7 @@ void TFormCreatePDF::waitForRun() {
 
 void TFormCreatePDF::btnCancelClick() {
     pageFetch->cancel();
-    printRunning_ = false;
+    run_.stopSoon();
     btnCreatePDF->setEnabled(true);
 }
 
@@ -217,19 +194,14 @@ void TFormCreatePDF::btnShowPDFClick() {
 }
 
 void TFormCreatePDF::btnCloseClick() {
-    printRunning_ = false;
+    run_.stopSoon();
     reject();
 }
 
 void TFormCreatePDF::reject() {
     pageFetch->cancel();
-    stopRun();
+    run_.stop();
     QDialog::reject();
-}
-
-void TFormCreatePDF::stopRun() {
-    printRunning_ = false;
-    if (thread_.joinable()) thread_.join();
 }
 
 } // namespace rr::ui

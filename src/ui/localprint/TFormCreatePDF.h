@@ -1,17 +1,15 @@
-// The window "create PDF": chosen pages of the report in the viewer into a PDF file. The pages are
-// taken from the viewer when the run starts; the file is written on a thread of its own, whose
-// progress comes back as events, so that "cancel" works during a long run.
+// The window "create PDF": the user chooses pages of the report in the viewer, stripes or none, and
+// a file; the run (localprint::ViewerPdfRun) writes them on a thread of its own while the window
+// shows its progress and passes "cancel" and "close" on.
 #pragma once
 
 #include <memory>
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "localprint/LocalPrinting.h"
-#include "localprint/ViewerPdf.h"
+#include "localprint/ViewerPdfRun.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,7 +35,7 @@ public:
     void btnCancelClick();
     void btnShowPDFClick();
     void btnCloseClick();
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return run_.running(); }
     // Waits for a run's end (tests).
     void waitForRun();
 
@@ -74,12 +72,9 @@ protected:
 private:
     void pageWritten(int k, int n, int page);
     void runEnded(bool saved, const QString& error);
-    void stopRun();
 
     localprint::LocalPrinting::ViewedReport report_;
-    localprint::ViewerPdf run_;
-    std::atomic<bool> printRunning_{false};
-    std::thread thread_;
+    localprint::ViewerPdfRun run_;
     bool listMode_ = false;
 };
 

@@ -1,23 +1,16 @@
 #include "ui/localprint/TFormPrintLocal.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "common/Charset.h"
 #include "ui/localprint/PageChoiceBox.h"
 #include "ui/localprint/PageFetch.h"
 #include "ui/localprint/PageRunLayout.h"
-#include "ui/localprint/PrintSpool.h"
 #include "ui/localprint/ProgressStrip.h"
 
 namespace rr::ui {
@@ -52,7 +45,11 @@ TFormPrintLocal::TFormPrintLocal(QWidget* parent) : QDialog(parent) {
         return dialog.exec() == QDialog::Accepted;
     };
     showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
-    deliver = &PrintSpool::deliver;
+    run = new localprint::LocalPrintRun(this);
+    connect(run, &localprint::LocalPrintRun::pageDrawn, this, &TFormPrintLocal::pageDrawn);
+    connect(run, &localprint::LocalPrintRun::message, this,
+            [this](const QString& text) { showMessage(text); });
+    connect(run, &localprint::LocalPrintRun::ended, this, &TFormPrintLocal::runEnded);
     connect(btnPrint, &QPushButton::clicked, this, &TFormPrintLocal::btnPrintClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFormPrintLocal::btnCancelClick);
     connect(btnClose, &QPushButton::clicked, this, &TFormPrintLocal::btnCloseClick);
@@ -70,14 +67,13 @@ void TFormPrintLocal::prepare(const localprint::LocalPrinting::ViewedReport& rep
     btnCancel->setEnabled(false);
     btnClose->setEnabled(true);
     Label1->setText(QString::fromStdString(report.name));
-    printRunning_ = false;
     pages->show(localprint::PageSelection::prefill(report.pageCount, report.markedPages), report.stripeMode);
     Label3->clear();
     imgProgressBar->hide();
 }
 
 void TFormPrintLocal::btnPrintClick() {
-    if (printRunning_ || pageFetch->running() || report_.store == nullptr) return;
+    if (run->running() || pageFetch->running() || report_.store == nullptr) return;
     localprint::PageSelection selection;
     QString notANumber;
     const std::vector<int> chosen = pages->choose(report_.pageCount, selection, notANumber);
@@ -96,138 +92,56 @@ void TFormPrintLocal::btnPrintClick() {
     if (!choosePrinter || !choosePrinter(*printer)) return; // the window stays open
     lblLocalPrinter->setText(printer->printerName());
     const bool listMode = selection.listMode;
-    auto run = [this, printer, chosen, listMode] {
-        printRunning_ = true;
-        printLocal(*printer, chosen, listMode);
-        accept();
-    };
+    auto start = [this, printer, chosen, listMode] { printLocal(printer, chosen, listMode); };
     // Pages the viewer has not loaded would print blank: they are fetched first.
-    if (!pageFetch->ready(chosen, report_.pagesLoaded, run)) {
+    if (!pageFetch->ready(chosen, report_.pagesLoaded, start)) {
         if (pageFetch->running()) {
             btnPrint->setEnabled(false);
             btnCancel->setEnabled(true);
         }
         return;
     }
-    run();
+    start();
 }
 
-void TFormPrintLocal::printLocal(QPrinter& printer, const std::vector<int>& chosen, bool listMode) {
-    printRunning_ = true;
+void TFormPrintLocal::printLocal(std::shared_ptr<QPrinter> printer, const std::vector<int>& chosen,
+                                 bool listMode) {
     cancelled_ = false;
-    firstPage_ = true;
     btnCancel->setEnabled(true);
     btnClose->setEnabled(false);
     btnPrint->setEnabled(false);
     imgProgressBar->start();
-
-    // PreparePrint: the printer chosen goes into the profile; the page format follows the report.
+    // The printer chosen goes into the profile.
     if (saveLastPrinter) saveLastPrinter(lblLocalPrinter->text().toStdString());
-    const bool portrait = report_.orientation == "P";
-    linesPerPage_ = portrait ? kPortraitLines : kLandscapeLines;
-    charsPerLine_ = portrait ? kPortraitChars : kLandscapeChars;
-    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setDocName("riRoridi - " + Label1->text());
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    withBackground_ = pages->withBackground();
+    localprint::LocalPrintRun::Order order;
+    order.report = report_;
+    order.pages = chosen;
+    order.listMode = listMode;
+    order.withBackground = pages->withBackground();
+    order.title = Label1->text();
+    run->start(std::move(printer), std::move(order));
+}
 
-    // The pages are drawn into a spool file and handed to the chosen printer when the run is
-    // complete, so that "cancel" leaves nothing printed.
-    const PrintSpool::Destination to = PrintSpool::destinationOf(printer);
-    const QString spoolFile = PrintSpool::newSpoolFile();
-    QPrinter spool(QPrinter::HighResolution);
-    PrintSpool::configure(spool, printer, spoolFile);
+void TFormPrintLocal::pageDrawn(int k, int n, int counter) {
+    imgProgressBar->advance(k, n);
+    Label3->setText(QString::number(counter));
+    Label3->repaint();
+}
 
-    // The print worker may be drawing a job on the printer: the run begins when it has finished.
-    bool holding = false;
-    while (shared_ != nullptr && printRunning_ && !(holding = shared_->tryBegin())) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    QPainter painter;
-    if (printRunning_ && (spoolFile.isEmpty() || !painter.begin(&spool))) {
-        showMessage("printer " + printer.printerName() + " could not be opened");
-        printRunning_ = false;
-    }
-    int k = 0;
-    const int n = static_cast<int>(chosen.size());
-    for (const int page : chosen) {
-        if (!printRunning_) break;
-        printLocalFromViewer(painter, spool, page);
-        ++k;
-        imgProgressBar->advance(k, n);
-        Label3->setText(QString::number(listMode ? k : lastPagePrinted_));
-        Label3->repaint();
-        if (afterPage) afterPage(k);
-        // Between pages the window handles its events: "cancel" is heard here.
-        QCoreApplication::processEvents();
-    }
-    const bool complete = printRunning_ && k == n;
-    if (painter.isActive()) painter.end();
-    if (complete) {
-        const QString error = deliver ? deliver(to, spool.docName(), spoolFile) : QString();
-        if (!error.isEmpty()) showMessage(error);
-    } else if (!spoolFile.isEmpty()) {
-        QFile::remove(spoolFile);
-    }
-    if (holding) shared_->end();
-    printRunning_ = false;
+void TFormPrintLocal::runEnded() {
     btnCancel->setEnabled(false);
     btnClose->setEnabled(true);
     btnPrint->setEnabled(true);
-}
-
-int TFormPrintLocal::newPage(QPainter& painter, QPrinter& printer) {
-    if (!firstPage_) printer.newPage();
-    firstPage_ = false;
-    QFont font("Courier New", 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    // The first line is drawn one line height below the top; the height leaves room for that gap
-    // and a full page of lines, so that the last line of a full page is not lost below the edge.
-    return static_cast<int>(
-        std::lround(static_cast<double>(painter.device()->height()) / (linesPerPage_ + 1)));
-}
-
-void TFormPrintLocal::printLocalFromViewer(QPainter& painter, QPrinter& printer, int page) {
-    const int lineHeight = newPage(painter, printer);
-    int y = lineHeight;
-    bandToggle_ = false;
-    const viewer::LineStore& store = *report_.store;
-    if (const auto start = store.pageStart(page)) {
-        std::size_t row = *start;
-        if (store.isPageBreak(row)) ++row;
-        for (; row < store.rowCount() && !store.isPageBreak(row); ++row) {
-            printLine(painter, y, lineHeight,
-                      QString::fromStdString(convertCharset(report_.rowText(row), "WIN")));
-            y += lineHeight;
-        }
-    }
-    lastPagePrinted_ = page;
-}
-
-void TFormPrintLocal::printLine(QPainter& painter, int y, int lineHeight, const QString& text) {
-    const int width = painter.device()->width();
-    painter.fillRect(QRect(QPoint(1, y), QPoint(width - 6, y + lineHeight + 1)), Qt::white);
-    if (withBackground_) {
-        if (bandToggle_) {
-            const QColor stripe(static_cast<int>(red(report_.stripeColor)),
-                                static_cast<int>(green(report_.stripeColor)),
-                                static_cast<int>(blue(report_.stripeColor)));
-            painter.fillRect(QRect(QPoint(1, y - 2), QPoint(width - 6, y + lineHeight - 1)), stripe);
-        }
-        bandToggle_ = !bandToggle_;
-    }
-    painter.drawText(5, y + painter.fontMetrics().ascent(), text.left(charsPerLine_));
+    // A run stopped by closing the window leaves it closed (it may be open again for the next run).
+    if (!closedDuringRun_) accept();
+    closedDuringRun_ = false;
 }
 
 void TFormPrintLocal::btnCancelClick() {
     pageFetch->cancel();
     // The run stops at the next page and its spool file is dropped: nothing reaches the printer.
-    if (printRunning_) cancelled_ = true;
-    printRunning_ = false;
+    if (run->running()) cancelled_ = true;
+    run->stop();
     btnClose->setEnabled(true);
 }
 
@@ -238,7 +152,8 @@ void TFormPrintLocal::btnCloseClick() {
 void TFormPrintLocal::reject() {
     // Closing the window ends a run at the next page, or the fetch of its pages.
     pageFetch->cancel();
-    printRunning_ = false;
+    if (run->running()) closedDuringRun_ = true;
+    run->stop();
     QDialog::reject();
 }
 

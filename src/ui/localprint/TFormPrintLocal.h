@@ -1,9 +1,6 @@
-// The window "print local": chosen pages of the report in the viewer on a printer of the machine,
-// as fixed-pitch text (Courier, 9 points): 48 lines of up to 132 characters on a landscape page,
-// 72 lines of up to 80 characters on a portrait one, optionally with every second line striped.
-// The printer is the one the print worker uses too: the run holds it, and the worker's jobs wait
-// until the run has ended. Between pages the window handles its events, so "cancel" stops a run;
-// the pages go to the printer only when the run is complete.
+// The window "print local": the user chooses the pages of the report in the viewer, stripes or
+// none, and a printer; the run (localprint::LocalPrintRun) draws and prints them while the window
+// shows its progress and passes "cancel" and "close" on. The window closes when the run is over.
 #pragma once
 
 #include <QDialog>
@@ -11,13 +8,15 @@
 #include <memory>
 
 #include "localprint/LocalPrinting.h"
-#include "print/SharedPrinter.h"
-#include "ui/localprint/PrintSpool.h"
+#include "localprint/qt/LocalPrintRun.h"
 
 class QLabel;
-class QPainter;
 class QPrinter;
 class QPushButton;
+
+namespace rr::print {
+class SharedPrinter;
+}
 
 namespace rr::ui {
 
@@ -28,18 +27,13 @@ class ProgressStrip;
 class TFormPrintLocal : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kLandscapeLines = 48;
-    static constexpr int kLandscapeChars = 132;
-    static constexpr int kPortraitLines = 72;
-    static constexpr int kPortraitChars = 80;
-
     explicit TFormPrintLocal(QWidget* parent = nullptr);
     ~TFormPrintLocal() override;
 
     // FormShow: the window for the report.
     void prepare(const localprint::LocalPrinting::ViewedReport& report);
     // The printer held while a run draws, and where the chosen printer's name goes (the profile).
-    void setSharedPrinter(print::SharedPrinter* shared) { shared_ = shared; }
+    void setSharedPrinter(print::SharedPrinter* shared) { run->setSharedPrinter(shared); }
     std::function<void(const std::string& printerName)> saveLastPrinter;
     void setLastPrinter(const QString& name);
 
@@ -49,14 +43,11 @@ public:
 
     // The system print dialog on the printer; false when the user cancels it. Tests replace it.
     std::function<bool(QPrinter& printer)> choosePrinter;
-    // Hands the spool file of a complete run to the chosen printer; returns an error text, empty
-    // on success. Tests replace it.
-    std::function<QString(const PrintSpool::Destination& to, const QString& title, const QString& spoolFile)>
-        deliver;
-    // Called between pages of a run (tests cancel from here).
-    std::function<void(int pagesPrinted)> afterPage;
+    // The run of the window (tests replace its delivery and stop it between pages).
+    localprint::LocalPrintRun* run = nullptr;
+    bool running() const { return run->running(); }
 
-    int lastPagePrinted() const { return lastPagePrinted_; }
+    int lastPagePrinted() const { return run->lastPagePrinted(); }
     // The last run was stopped by "cancel".
     bool lastRunCancelled() const { return cancelled_; }
 
@@ -78,21 +69,13 @@ protected:
     void reject() override;
 
 private:
-    void printLocal(QPrinter& printer, const std::vector<int>& chosen, bool listMode);
-    void printLocalFromViewer(QPainter& painter, QPrinter& printer, int page);
-    int newPage(QPainter& painter, QPrinter& printer);
-    void printLine(QPainter& painter, int y, int lineHeight, const QString& text);
+    void printLocal(std::shared_ptr<QPrinter> printer, const std::vector<int>& chosen, bool listMode);
+    void pageDrawn(int k, int n, int counter);
+    void runEnded();
 
     localprint::LocalPrinting::ViewedReport report_;
-    print::SharedPrinter* shared_ = nullptr;
-    bool printRunning_ = false;
-    bool firstPage_ = true;
-    bool bandToggle_ = false;
-    bool withBackground_ = false;
-    int linesPerPage_ = kLandscapeLines;
-    int charsPerLine_ = kLandscapeChars;
-    int lastPagePrinted_ = 0;
     bool cancelled_ = false;
+    bool closedDuringRun_ = false;
 };
 
 } // namespace rr::ui

@@ -78,6 +78,8 @@ void ArchiveSim::start() {
         SimProtocolSettings{options_.keyMask, options_.keyLength, port_, options_.reports, options_.search,
                             options_.extraReports},
         [this](SimConnection& c, const std::string& line) { note(c, line); });
+    // The pictures of the print jobs it pushed.
+    protocol_->services().add("GETIMAGE", [this](SimConnection& c, const SimFrame& f) { answerImage(c, f); });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
@@ -218,11 +220,7 @@ void ArchiveSim::frameReceived(SimConnection& c, const SimFrame& f) {
         }
     }
     // A rule that adds to the simulator's answer sends its frames after it.
-    if (!replace && f.word == "GETIMAGE") {
-        answerImage(c, f);
-    } else if (!replace && !protocol_->handle(c, f) && replies.empty()) {
-        note(c, "no answer for \"" + f.word + "\"");
-    }
+    if (!replace && !protocol_->handle(c, f) && replies.empty()) note(c, "no answer for \"" + f.word + "\"");
     for (const auto& r : replies)
         r.raw ? c.sendRaw(r.text) : c.send(r.code, r.text);
     if (options_.pushPrintJobs && (f.word == "LOGIN" || f.word == "AUTOLOGIN") && !c.session().user.empty()) {

@@ -41,6 +41,7 @@ ServerProtocol::ServerProtocol(const SimData& data, TokenStore& tokens, SimProto
         return search_->isFavourite(user, orderNr);
     };
     reports_ = std::make_unique<ReportProtocol>(std::move(reports), settings_.reports, log_);
+    addServices();
 }
 
 std::string ServerProtocol::newKey() const {
@@ -73,39 +74,45 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
                                            std::to_string(*want) + " expected"));
         return true;
     }
-    if (w == "INITC" || w == "INIT") {
-        greeting(c, f);
-    } else if (w == "ALIVE") {
+    return services_.answer(c, f);
+}
+
+void ServerProtocol::addServices() {
+    SimServices& s = services_;
+    s.add("INITC", [this](SimConnection& c, const SimFrame& f) { greeting(c, f); });
+    s.add("INIT", [this](SimConnection& c, const SimFrame& f) { greeting(c, f); });
+    s.add("ALIVE", [this](SimConnection& c, const SimFrame&) {
         if (!c.faults().ignoreKeepAlive)
             c.send(kCodeCommand,
                    ServerPayloads::alive(data_.serverVersion, settings_.serverPort, data_.serverBuild));
-    } else if (w == "GETVALUES") {
-        values(c);
-    } else if (w == "CHECK") {
-        check(c, f);
-    } else if (w == "LOGIN") {
-        login(c, f);
-    } else if (w == "AUTOLOGIN") {
-        autologin(c, f);
-    } else if (w == "LOGOFF") { // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
-        logoff(c, f.text.size() == kUserLogoffLength);
-    } else if (w == "RIRORIDI" && f.sub == "GETREPCONV" && !reports_->convertedAsFile(f)) {
-        SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
-    } else if (w == "RIRORIDI" && SearchProtocol::handles(f.sub)) {
-        search_->handle(c, f);
-    } else if (w == "RIRORIDI" && BrowseProtocol::handles(f.sub)) {
-        BrowseProtocol(data_, log_).handle(c, f);
-    } else if (w == "RIRORIDI" && ReportProtocol::handles(f.sub)) {
-        reports_->handle(c, f);
-    } else if (w == "GETTXTFILE") {
-        textFile(c);
-    } else if (w == "DISCONNECT") {
+    });
+    s.add("GETVALUES", [this](SimConnection& c, const SimFrame&) { values(c); });
+    s.add("CHECK", [this](SimConnection& c, const SimFrame& f) { check(c, f); });
+    s.add("LOGIN", [this](SimConnection& c, const SimFrame& f) { login(c, f); });
+    s.add("AUTOLOGIN", [this](SimConnection& c, const SimFrame& f) { autologin(c, f); });
+    // "LOGOFF  " from the logoff button, "LOGOFF    " elsewhere
+    s.add("LOGOFF",
+          [this](SimConnection& c, const SimFrame& f) { logoff(c, f.text.size() == kUserLogoffLength); });
+    s.add(
+        "RIRORIDI",
+        [this](const SimFrame& f) { return f.sub == "GETREPCONV" && !reports_->convertedAsFile(f); },
+        [this](SimConnection& c, const SimFrame& f) {
+            SimConvertedReport::answer(c, f, data_.folder, [&](const std::string& line) { log_(c, line); });
+        });
+    s.add(
+        "RIRORIDI", [](const SimFrame& f) { return SearchProtocol::handles(f.sub); },
+        [this](SimConnection& c, const SimFrame& f) { search_->handle(c, f); });
+    s.add(
+        "RIRORIDI", [](const SimFrame& f) { return BrowseProtocol::handles(f.sub); },
+        [this](SimConnection& c, const SimFrame& f) { BrowseProtocol(data_, log_).handle(c, f); });
+    s.add(
+        "RIRORIDI", [](const SimFrame& f) { return ReportProtocol::handles(f.sub); },
+        [this](SimConnection& c, const SimFrame& f) { reports_->handle(c, f); });
+    s.add("GETTXTFILE", [this](SimConnection& c, const SimFrame&) { textFile(c); });
+    s.add("DISCONNECT", [this](SimConnection& c, const SimFrame&) {
         log_(c, "client asked to disconnect");
         c.close();
-    } else {
-        return false;
-    }
-    return true;
+    });
 }
 
 void ServerProtocol::greeting(SimConnection& c, const SimFrame& f) {

@@ -1,7 +1,8 @@
 // The simulator's own answers: greeting and session key, keep-alives, values, the master and
 // text-date checks and the language text file, login (with the company texts), automatic login,
-// logoff and disconnect. Runs on the connection's thread for each frame that no rule or handler
-// has taken.
+// logoff and disconnect; and the table of services that routes every request to its answer (the
+// browsing, report, search and converted-report protocols add theirs). Runs on the connection's
+// thread for each frame that no rule or handler has taken.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "SearchProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
+#include "SimServices.h"
 #include "TokenStore.h"
 
 namespace rr::sim {
@@ -31,8 +33,11 @@ public:
     using Log = std::function<void(SimConnection&, const std::string&)>;
     ServerProtocol(const SimData& data, TokenStore& tokens, SimProtocolSettings settings, Log log);
 
-    // Answers one received frame. Returns false when the simulator has no answer for it.
+    // Answers one received frame through the table of services. Returns false when the simulator
+    // has no answer for it.
     bool handle(SimConnection& c, const SimFrame& f);
+    // The table: a protocol of the simulator adds the requests it answers.
+    SimServices& services() { return services_; }
 
     // A new session key: random bytes of any value, except that the key never enciphers a
     // frame header into the six bytes of a greeting line ("020 zt"), which the client would
@@ -45,6 +50,7 @@ public:
     SearchProtocol& search() { return *search_; }
 
 private:
+    void addServices();
     void greeting(SimConnection& c, const SimFrame& f);
     void login(SimConnection& c, const SimFrame& f);
     void autologin(SimConnection& c, const SimFrame& f);
@@ -63,6 +69,7 @@ private:
     Log log_;
     std::unique_ptr<ReportProtocol> reports_;
     std::unique_ptr<SearchProtocol> search_;
+    SimServices services_;
 };
 
 } // namespace rr::sim

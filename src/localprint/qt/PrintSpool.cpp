@@ -1,4 +1,4 @@
-#include "ui/localprint/PrintSpool.h"
+#include "localprint/qt/PrintSpool.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include "print/PrintFailure.h"
 #include "print/qt/CupsPrinterBackend.h"
 
-namespace rr::ui {
+namespace rr::localprint {
 
 namespace {
 
@@ -95,4 +95,4 @@ QString PrintSpool::deliver(const Destination& to, const QString& title, const Q
     return error;
 }
 
-} // namespace rr::ui
+} // namespace rr::localprint

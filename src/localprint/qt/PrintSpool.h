@@ -12,7 +12,7 @@
 
 class QPrinter;
 
-namespace rr::ui {
+namespace rr::localprint {
 
 class PrintSpool {
 public:
@@ -38,4 +38,4 @@ public:
     static QString deliver(const Destination& to, const QString& title, const QString& spoolFile);
 };
 
-} // namespace rr::ui
+} // namespace rr::localprint
