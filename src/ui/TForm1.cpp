@@ -37,6 +37,7 @@
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
 #include "ui/texts/TextsInstall.h"
+#include "ui/update/UpdateProgress.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
 
@@ -92,6 +93,8 @@ void TForm1::attachFeatures(app::ClientCore& core) {
                                [v] { return v ? v->orderNr10() : std::string(); });
     }
     if (auto* texts = core.feature<texts::Texts>()) TextsInstall::install(*this, *texts, core.session());
+    if (auto* selfUpdate = core.feature<update::SelfUpdate>())
+        UpdateProgress::install(*statusBar1_, *selfUpdate);
 }
 
 void TForm1::setSession(browse::Session* session) {

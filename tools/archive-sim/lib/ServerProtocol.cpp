@@ -99,6 +99,8 @@ bool ServerProtocol::handle(SimConnection& c, const SimFrame& f) {
         reports_->handle(c, f);
     } else if (w == "GETTXTFILE") {
         textFile(c);
+    } else if (SimUpdate::handles(w)) {
+        update_.handle(c, f, data_.updateProgramVersion);
     } else if (w == "DISCONNECT") {
         log_(c, "client asked to disconnect");
         c.close();

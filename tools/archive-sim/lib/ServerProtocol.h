@@ -13,6 +13,7 @@
 #include "SearchProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
+#include "SimUpdate.h"
 #include "TokenStore.h"
 
 namespace rr::sim {
@@ -43,6 +44,8 @@ public:
     ReportProtocol& reports() { return *reports_; }
     // Report search and favourites.
     SearchProtocol& search() { return *search_; }
+    // The update check and the part download.
+    SimUpdate& update() { return update_; }
 
 private:
     void greeting(SimConnection& c, const SimFrame& f);
@@ -63,6 +66,7 @@ private:
     Log log_;
     std::unique_ptr<ReportProtocol> reports_;
     std::unique_ptr<SearchProtocol> search_;
+    SimUpdate update_{log_};
 };
 
 } // namespace rr::sim
