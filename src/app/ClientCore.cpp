@@ -128,8 +128,18 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     sc.tempProgramCopy = paths_.tempProgramCopy;
     sc.newProgramCopy = paths_.programFolder / (paths_.programBaseName + "-new");
     sc.firstArgument = options_.firstArgument;
+    update::SelfUpdate::Config uc;
+    uc.publisherKey = platform_.testUpdateKey ? platform_.testUpdateKey : update::builtInPublisherKey();
+    uc.testMode = serverList_.testMode();
+    uc.baseFolder = paths_.baseFolder;
+    uc.programFile = paths_.programFile;
+    uc.tempProgramCopy = paths_.tempProgramCopy;
+    uc.launcher = platform_.updateLauncher;
+    uc.wait = platform_.wait;
+    uc.programArgs = options_.ownSwitches();
+    uc.stopRequestConnection = [this] { supervisor_->stopRequestConnection(); };
     addFeatures(features_, CompositionInputs{*context_, *tokenStore_, std::move(sc), front, options_.printTo,
-                                             options_.loginUser});
+                                             options_.loginUser, std::move(uc)});
     session_ = features_.find<browse::Session>();
     features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }
@@ -199,6 +209,8 @@ bool ClientCore::mainConnected() const {
 
 void ClientCore::announceLoggedIn() {
     view_.setConnectionLamp(kLampGreen); // an accepted login also proves the key
+    if (auto* u = features_.find<update::SelfUpdate>(); u && session_)
+        u->setUpdateProgramVersion(session_->updateProgramVersion());
     features_.each([](core::Feature& f) { f.onLoggedIn(); });
 }
 
@@ -281,6 +293,10 @@ net::GreetingFacts ClientCore::greetingFacts() {
     f.token = tokenStore_->readToken(instance_);
     if (f.token.size() != 12) f.token.clear();
     return f;
+}
+
+void ClientCore::updateCheck() {
+    if (auto* u = features_.find<update::SelfUpdate>()) u->checkUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------

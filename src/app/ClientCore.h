@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "net/Sender.h"
 #include "net/ServerValues.h"
 #include "net/Supervisor.h"
+#include "update/SelfUpdate.h"
 
 namespace rr::app {
 
@@ -53,6 +55,10 @@ struct ClientPlatform {
     std::function<void(int exitCode)> quit;   // ends the event loop
     std::unique_ptr<TokenStore> tokenStore;   // default: the protected store of the platform
     net::ConnectionFactory connectionFactory; // default: connection threads
+    // The self-update: tests trust a key of their own and may start downloaded programs their way
+    // (default: the publisher key built into the program; programs started detached).
+    std::optional<update::PublisherKey> testUpdateKey;
+    update::SelfUpdate::Launcher updateLauncher;
 };
 
 class ClientCore final : public net::CommandSender, public core::Host, private net::SupervisorHost {
@@ -129,6 +135,7 @@ private:
     void threadErrorLog(const std::string& line) override;
     void statusLine(const std::string& line) override { status(std::string_view(line)); }
     net::GreetingFacts greetingFacts() override;
+    void updateCheck() override;
 
     void showVersionPanel(const std::string& text);
 

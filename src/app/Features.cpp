@@ -35,6 +35,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         else
             ctx.host.status("--login " + in.loginUser + ": no password given, no login");
     }
+    features.add(std::make_unique<update::SelfUpdate>(ctx, in.update));
     if (in.front == Front::Windows) { // the headless client browses and views nothing
         auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
         features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));

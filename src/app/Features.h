@@ -8,6 +8,7 @@
 #include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
 #include "core/FeatureList.h"
+#include "update/SelfUpdate.h"
 
 namespace rr::app {
 
@@ -18,8 +19,9 @@ struct CompositionInputs {
     TokenStore& tokens;
     browse::Session::Config session;
     Front front;
-    std::filesystem::path printTo; // --print-to DIR: the file printer backend
-    std::string loginUser;         // --login USER (headless): one login with a password asked for
+    std::filesystem::path printTo;     // --print-to DIR: the file printer backend
+    std::string loginUser;             // --login USER (headless): one login with a password asked for
+    update::SelfUpdate::Config update; // the self-update (both front ends update themselves)
 };
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in);

@@ -7,9 +7,11 @@
 #include "app/InstanceCounter.h"
 #include "app/Paths.h"
 #include "common/Clock.h"
+#include "common/Files.h"
 #include "common/MachineFacts.h"
 #include "common/Process.h"
 #include "common/Text.h"
+#include "update/TakeOver.h"
 
 namespace rr::app {
 
@@ -65,9 +67,21 @@ int ProgramStart::exitCodeBeforeRun() const {
         for (const auto& e : startup->options().errors)
             std::fprintf(stderr, "riroridi: %s\n", escapeControls(e).c_str());
         return 2;
-    case Startup::Outcome::SelfUpdate:
-        std::fputs("riroridi: the self-update takeover is not available in this version\n", stderr);
-        return 1;
+    case Startup::Outcome::SelfUpdate: {
+        // The freshly downloaded copy: it takes the program's place and ends.
+        const Paths& paths = startup->paths();
+        std::error_code ec;
+        std::filesystem::create_directories(paths.updateFolder, ec);
+        update::TakeOver::Platform platform;
+        platform.restartArgs = startup->options().ownSwitches();
+        platform.log = [file = paths.updateFolder / "takeover.log"](const std::string& line) {
+            appendLogLine(file, line);
+        };
+        return update::TakeOver::selfUpdate(paths.programFolder, startup->selfUpdateTargetName(),
+                                            paths.programFile, platform)
+                   ? 0
+                   : 1;
+    }
     case Startup::Outcome::TooManyInstances:
         std::fputs("riroridi: five instances are running already\n", stderr);
         return 1;

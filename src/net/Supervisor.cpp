@@ -89,8 +89,10 @@ Supervisor::Supervisor(TimerService& timers, const Clock& clock, ConnectionLink&
     aliveTimer_ = timers.create("alive", 55000, [this] { aliveTimerTimer(); });
     hourlyTimer_ = timers.create("hourly", 3600000, [this] { hourlyTimerTimer(); });
     checkLastActionTimer_ = timers.create("checkLastAction", 5000, [this] { checkLastActionTimerTimer(); });
-    checkUpdateTimer_ =
-        timers.create("checkUpdate", randomBetween(15000, 60000), [this] { checkUpdateRequestStep(); });
+    checkUpdateTimer_ = timers.create("checkUpdate", randomBetween(15000, 60000), [this] {
+        checkUpdateRequestStep();
+        host_.updateCheck();
+    });
     // A client that gets no connection within five minutes restarts.
     restartTimer_ = timers.create("restart", 300000, [this] { host_.restartClient("restart timer"); });
     outMsgTimer_ = timers.create("outMsg", 1000, [this] { outMsgTimerTimer(); });

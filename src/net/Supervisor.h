@@ -50,6 +50,7 @@ public:
     virtual void threadErrorLog(const std::string& line) = 0;
     virtual void statusLine(const std::string& line) = 0; // one line per state change
     virtual GreetingFacts greetingFacts() = 0;            // everything of the greeting but the port
+    virtual void updateCheck() {} // the update check of the timer's tick, after the request-connection step
 };
 
 class Supervisor : public CommandSender {

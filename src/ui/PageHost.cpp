@@ -1,5 +1,7 @@
 #include "ui/PageHost.h"
 
+#include "ui/TForm1.h"
+
 #include <QTabWidget>
 #include <algorithm>
 #include <iterator>
@@ -17,6 +19,8 @@ std::size_t placeOf(const QString& name) {
 }
 
 } // namespace
+
+QStatusBar& PageHost::statusBar() { return window_.statusBar(); }
 
 void PageHost::addPage(QWidget* page, const QString& caption) {
     const std::size_t place = placeOf(page->objectName());

@@ -12,6 +12,7 @@
 #include "core/FeatureList.h"
 
 class QLayout;
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 
@@ -49,6 +50,8 @@ public:
     TForm1& window() { return window_; }
     QTabWidget& tabs() { return tabs_; }
     TFormWait& wait() { return wait_; }
+    // The window's status bar, for a feature's permanent status images.
+    QStatusBar& statusBar();
 
     // Adds a feature's page (named by its object name) as a tab with that caption, at its place in
     // kTabOrder.

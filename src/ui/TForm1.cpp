@@ -37,6 +37,7 @@
 #include "ui/session/SessionBar.h"
 #include "ui/sheet/SpreadsheetPage.h"
 #include "ui/texts/TextsInstall.h"
+#include "ui/update/UpdateProgress.h"
 #include "ui/viewer/ViewerPages.h"
 #include "viewer/Viewer.h"
 
@@ -87,6 +88,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<search::ReportSearch, SearchPage>(*host_);
     install<search::Favorites, FavoritesPage>(*host_);
     install<texts::Texts, TextsInstall>(*host_);
+    install<update::SelfUpdate, UpdateProgress>(*host_);
 }
 
 void TForm1::setSession(browse::Session* session) {

@@ -53,6 +53,7 @@ public:
     TFormLogin* loginForm() const;
     // The wait overlay over the tab control, shared by the features that wait for an answer.
     TFormWait* waitForm() const { return formWait_; }
+    QStatusBar& statusBar() const { return *statusBar1_; }
     QString versionPanel() const;
 
     // Lays the window out: tab control below the header, status bar panels.

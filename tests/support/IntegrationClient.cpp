@@ -35,7 +35,7 @@ bool IntegrationClient::EventQueue::waitUntil(std::chrono::steady_clock::time_po
     return cv_.wait_until(lock, deadline, [this] { return !events_.empty(); });
 }
 
-IntegrationClient::IntegrationClient(Options options) {
+IntegrationClient::IntegrationClient(Options options, std::optional<update::PublisherKey> updateKey) {
     clock_.set(SystemClock::instance().now());
     const auto programFile = home_.path() / "bin" / "riroridi";
     AppTempHome::writeFile(programFile, "#!/bin/sh\n");
@@ -61,6 +61,7 @@ IntegrationClient::IntegrationClient(Options options) {
     config.wait = [](int) {};
     config.quit = [this](int code) { quits.push_back(code); };
     config.tokenStore = std::move(tokens);
+    config.testUpdateKey = updateKey;
     // Settings read with instance -1 use the number of running processes of the program file. The
     // program file here is not running: this test process stands for its one running instance.
     auto settings = std::make_unique<app::IniSettings>(start.settings->file(), [] { return 1; });

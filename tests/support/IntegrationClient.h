@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ public:
         std::string userName;    // the machine's user (empty: the process owner)
     };
 
-    explicit IntegrationClient(Options options);
+    explicit IntegrationClient(Options options) : IntegrationClient(std::move(options), std::nullopt) {}
+    // updateKey: the publisher key the self-update trusts (none: the program's own).
+    IntegrationClient(Options options, std::optional<update::PublisherKey> updateKey);
     ~IntegrationClient();
     IntegrationClient(const IntegrationClient&) = delete;
     IntegrationClient& operator=(const IntegrationClient&) = delete;

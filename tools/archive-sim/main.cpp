@@ -73,6 +73,17 @@ int main(int argc, char** argv) {
         std::cerr << "archive-sim: " << e.what() << "\n";
         return 1;
     }
+    if (!cl.offerUpdate.empty()) {
+        const auto program = SimUpdate::fromDataFolder(cl.data, cl.offerUpdate);
+        if (!program) {
+            std::cerr << "archive-sim: no file \"" << cl.offerUpdate << "\" in "
+                      << (cl.data / "update").string() << "\n";
+            return 1;
+        }
+        SimUpdateOffer offer;
+        offer.program = *program;
+        sim.offerUpdate(offer);
+    }
     const std::string& where = cl.options.listenAddress;
     if (where.rfind("127.", 0) != 0 && where != "::1")
         std::cerr << "archive-sim: listening on " << where

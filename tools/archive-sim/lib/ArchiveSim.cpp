@@ -522,6 +522,19 @@ bool ArchiveSim::sendCompanyTexts(int id) {
     return !messages.empty();
 }
 
+void ArchiveSim::offerUpdate(std::optional<SimUpdateOffer> offer) {
+    if (protocol_) protocol_->update().offer(std::move(offer));
+}
+
+bool ArchiveSim::pushUpdateTransfer(int id, SimTransferForm form, std::string_view name,
+                                    std::string_view bytes, long long announcedSize) {
+    const auto c = find(id);
+    if (!c) return false;
+    for (const auto& frame : SimUpdate::transfer(form, name, bytes, announcedSize))
+        if (!c->send(kCodeCommand, frame)) return false;
+    return true;
+}
+
 bool ArchiveSim::sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize) {
     const auto c = find(id);
     if (!c || !c->send(kCodeCommand, ServerPayloads::textFileStart(content.size(), name))) return false;

@@ -136,6 +136,11 @@ public:
     // A key frame with the frame behind it, in one segment; the new key is in force from then on.
     bool sendKeyWithFrame(int id, std::string_view key, bool masked, int code, std::string_view commandText);
     // A language text file transfer: "S" with the name, the content in parts of partSize, "E".
+    // The self-update: what update checks are answered with (nullopt: no update), and a file
+    // transfer pushed to a connection ("GETPROGRAM", "GETFILE   ", "GETUPDATE ").
+    void offerUpdate(std::optional<SimUpdateOffer> offer);
+    bool pushUpdateTransfer(int id, SimTransferForm form, std::string_view name, std::string_view bytes,
+                            long long announcedSize);
     bool sendTextFile(int id, std::string_view name, std::string_view content, std::size_t partSize = 1000);
     // The company texts ("SETCOMPTXT") of the company logged in on the connection, as at its login.
     // False when nobody is logged in there or the company has none.

@@ -15,6 +15,7 @@
 #include "SimConnection.h"
 #include "SimData.h"
 #include "SimServices.h"
+#include "SimUpdate.h"
 #include "TokenStore.h"
 
 namespace rr::sim {
@@ -48,6 +49,8 @@ public:
     ReportProtocol& reports() { return *reports_; }
     // Report search and favourites.
     SearchProtocol& search() { return *search_; }
+    // The update check and the part download.
+    SimUpdate& update() { return update_; }
 
 private:
     void addServices();
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<ReportProtocol> reports_;
     std::unique_ptr<SearchProtocol> search_;
     SimServices services_;
+    SimUpdate update_{log_};
 };
 
 } // namespace rr::sim

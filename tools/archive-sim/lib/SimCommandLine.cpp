@@ -28,6 +28,8 @@ std::string SimCommandLine::usage() {
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --search-delay MS   a background search answers after this long (default: 2000)\n"
            "  --search-limit N    results above N are cut to N (default: 500)\n"
+           "  --offer-update NAME answer update checks with the file NAME of the data folder's\n"
+           "                      \"update\" folder, sent in parts (default: no update)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -97,6 +99,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             cl.options.verbose = true;
         } else if (name == "--tokens") {
             if (takeValue()) cl.tokensFile = value;
+        } else if (name == "--offer-update") {
+            if (takeValue()) cl.offerUpdate = value;
         } else if (name == "--push-print" && !hasValue) {
             cl.options.pushPrintJobs = true;
         } else {
