@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "admin/Administration.h"
 #include "browse/Session.h"
 #include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
@@ -20,6 +21,7 @@ struct CompositionInputs {
     Front front;
     std::filesystem::path printTo; // --print-to DIR: the file printer backend
     std::string loginUser;         // --login USER (headless): one login with a password asked for
+    admin::AdminSources admin;     // what remote administration reads of the client core
 };
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in);
