@@ -16,6 +16,7 @@ struct SimCommandLine {
     std::size_t generateFolders = 0;
     std::size_t generateReports = 3;
     std::filesystem::path tokensFile; // empty: the login tokens live in memory only
+    bool console = false;             // --admin-console: administration commands from standard input
     bool help = false;
     std::string error; // not empty: the command line is wrong and this says why
 
