@@ -1,5 +1,6 @@
 #include "app/ClientCore.h"
 
+#include <optional>
 #include <random>
 
 #include "app/ExceptionReport.h"
@@ -107,7 +108,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         std::make_unique<core::KeepAlive>(*this, clock_, liveness_, values_, getVersion(),
                                           [this](const std::string& t) { showVersionPanel(t); }));
     coreHandlers_.add(std::make_unique<core::ValueCommands>(values_, *settings_, instance_, [this] {
-        exceptLog("relocation requested by the server: this client does not relocate itself");
+        if (auto* administration = features_.find<admin::Administration>())
+            administration->relocateClient(false);
     }));
     coreHandlers_.add(std::make_unique<core::TextFileTransfer>(
         *this, clock_, values_, paths_.cacheFolder, paths_.programBaseName,
@@ -138,8 +140,21 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     uc.wait = platform_.wait;
     uc.programArgs = options_.ownSwitches();
     uc.stopRequestConnection = [this] { supervisor_->stopRequestConnection(); };
-    addFeatures(features_, CompositionInputs{*context_, *tokenStore_, std::move(sc), front, options_.printTo,
-                                             options_.loginUser, std::move(uc)});
+    CompositionInputs inputs{
+        *context_, *tokenStore_, std::move(sc), front, options_.printTo, options_.loginUser, std::move(uc), {}};
+    inputs.admin.token = [this] { return tokenStore_->readToken(instance_); };
+    inputs.admin.lastReceive = [this] { return liveness_.lastReceiveTime(); };
+    inputs.admin.mainLastReceive = [this]() -> std::optional<TimePoint> {
+        if (const auto* c = supervisor_->mainConnection()) return c->lastReceive();
+        return std::nullopt;
+    };
+    inputs.admin.launch = [this](const auto& p, const auto& a, const auto& l) {
+        return platform_.launcher(p, a, l);
+    };
+    inputs.admin.programFile = paths_.programFile;
+    inputs.admin.baseFolder = paths_.baseFolder;
+    inputs.admin.restartArgs = paths_.restartArgs;
+    addFeatures(features_, inputs);
     session_ = features_.find<browse::Session>();
     features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }

@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/ClientCore.h"
 #include "app/OneTimeLogin.h"
@@ -26,9 +27,23 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     // The features that follow read the session through browse::SessionState.
     auto printers = print::choosePrinterBackend(ctx.settings, in.printTo, ctx.folders.tempFolder);
     ctx.host.status(printers.statusLine);
-    features.add(std::make_unique<print::PrintClient>(
+    auto& printing = features.add(std::make_unique<print::PrintClient>(
         ctx, [&session] { return session.companyNr(); }, std::move(printers.backend),
         std::make_unique<print::QtPictureSource>()));
+    // Remote administration reports the print worker's printers and workers.
+    admin::AdminSources adminSources = in.admin;
+    adminSources.printers = [&printing] { return printing.backend().printers(); };
+    adminSources.printWorkers = [&printing] { return printing.workerNames(); };
+    adminSources.lastUpdateCheck = [list = &features]() -> std::optional<TimePoint> {
+        const auto* selfUpdate = list->find<update::SelfUpdate>();
+        if (!selfUpdate || selfUpdate->lastUpdateCheck() == TimePoint{}) return std::nullopt;
+        return selfUpdate->lastUpdateCheck();
+    };
+    adminSources.updateCheckInterval = [list = &features] {
+        const auto* selfUpdate = list->find<update::SelfUpdate>();
+        return selfUpdate ? selfUpdate->checkIntervalMs() : 0;
+    };
+    features.add(std::make_unique<admin::Administration>(ctx, std::move(adminSources)));
     if (in.front == Front::Headless && !in.loginUser.empty()) {
         if (auto password = PasswordPrompt::read("password for " + in.loginUser + ": "))
             features.add(std::make_unique<OneTimeLogin>(session, in.loginUser, std::move(*password)));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "admin/Administration.h"
 #include "browse/Session.h"
 #include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
@@ -22,6 +23,7 @@ struct CompositionInputs {
     std::filesystem::path printTo;     // --print-to DIR: the file printer backend
     std::string loginUser;             // --login USER (headless): one login with a password asked for
     update::SelfUpdate::Config update; // the self-update (both front ends update themselves)
+    admin::AdminSources admin;         // what remote administration reads of the client core
 };
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in);

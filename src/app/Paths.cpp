@@ -7,6 +7,7 @@
 
 #include "common/Files.h"
 #include "common/MachineFacts.h"
+#include "common/Process.h"
 #include "common/Text.h"
 
 namespace fs = std::filesystem;
@@ -80,15 +81,7 @@ bool Paths::createFolders() const {
 }
 
 std::string Paths::shellQuote(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    out += "'";
-    return out;
+    return rr::shellQuote(text);
 }
 
 std::string Paths::restartScriptText() const {

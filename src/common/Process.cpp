@@ -87,4 +87,16 @@ void waitMs(int ms, const std::function<void()>& pump) {
     }
 }
 
+std::string shellQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    out += "'";
+    return out;
+}
+
 } // namespace rr

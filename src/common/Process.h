@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rr {
@@ -25,6 +26,10 @@ struct ProgramEnd {
 std::shared_ptr<const ProgramEnd> startWatchedProgram(const std::filesystem::path& program,
                                                       const std::vector<std::string>& args,
                                                       const std::filesystem::path& logFile = {});
+
+// A text as one word for /bin/sh: in single quotes, an inner ' written as '\''. Scripts the client
+// writes quote every path and argument this way.
+std::string shellQuote(std::string_view text);
 
 // Waits at least ms milliseconds (monotonic clock), calling pump every round when given.
 void waitMs(int ms, const std::function<void()>& pump = {});

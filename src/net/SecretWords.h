@@ -7,8 +7,9 @@
 
 namespace rr::net {
 
-inline constexpr std::array<std::string_view, 5> kSecretCommandWords = {
-    "LOGIN     ", "AUTOLOGIN ", "INITC     ", "SETCKEY   ", "SETNEWCKEY"};
+// The client report ("RPTCLNINF2") carries the session token.
+inline constexpr std::array<std::string_view, 6> kSecretCommandWords = {
+    "LOGIN     ", "AUTOLOGIN ", "INITC     ", "SETCKEY   ", "SETNEWCKEY", "RPTCLNINF2"};
 // The label of the token in the client report.
 inline constexpr std::string_view kTokenLabel = "Token:";
 

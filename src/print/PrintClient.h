@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Feature.h"
@@ -43,6 +44,11 @@ public:
     void setObserver(std::function<void(const std::vector<ControlBlockView>&)> observer);
     // The job history: called on the worker's thread for every job that leaves its control block.
     void setHistoryObserver(std::function<void(const FinishedJob&)> observer);
+    // The print workers as the client report lists them: display name and role of each.
+    std::vector<std::pair<std::string, std::string>> workerNames() const {
+        if (!worker_) return {};
+        return {{worker_->displayName(), worker_->role()}};
+    }
     // The worker, for tests (null before onStart).
     TPrintPCLThread* worker() { return worker_.get(); }
     // Starts the worker thread (onStart does); false: tests drive runOnce themselves.

@@ -16,7 +16,8 @@ class PrinterBackend {
 public:
     virtual ~PrinterBackend() = default;
 
-    // The names of the printers now; throws PrintFailure when the list cannot be read.
+    // The names of the printers now; throws PrintFailure when the list cannot be read. Also asked on
+    // the user-interface thread for the server's printer report: it keeps no state of its own.
     virtual std::vector<std::string> printers() = 0;
     // Opens a document on the named printer (a name of printers()). Throws PrintFailure.
     virtual std::unique_ptr<RawDocument> beginRaw(const std::string& printer, const std::string& title) = 0;

@@ -108,6 +108,8 @@ public:
     // The operator's map of the server's printer names to this machine's queues (before start()).
     void setPrinterMap(PrinterMap map) { printerMap_ = std::move(map); }
     std::uint64_t id() const { return id_; }
+    const std::string& role() const { return role_; }
+    const std::string& displayName() const { return displayName_; }
     // Lines waiting for a free slot of the outgoing-message table.
     std::size_t outboxSize() const { return outbox_.size(); }
 

@@ -23,6 +23,7 @@
 #include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
 #include "texts/Texts.h"
+#include "ui/OpenWindows.h"
 #include "ui/QtText.h"
 #include "ui/StatusLamp.h"
 #include "ui/TFormLogin.h"
@@ -50,6 +51,7 @@ constexpr int kLampWidths[3] = {20, 22, 22};
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("riRoridi");
+    openWindows_ = new OpenWindows(this);
     resize(1100, 720);
     buildPages();
     formWait_ = new TFormWait(this);
@@ -229,7 +231,7 @@ void TForm1::notice(std::string_view text) {
 }
 
 void TForm1::closeForms() {
-    if (loginForm()) loginForm()->close();
+    openWindows_->closeAllBut(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class SessionBar;
 class StatusLamp;
 class TFormLogin;
 class TFormWait;
+class OpenWindows;
 
 // The main window: the session's header, the tab control with the pages of the features, the
 // status bar with its three lamps. It composes the pages the features bring and shows what the
@@ -73,6 +74,7 @@ public:
     // One notice window at most: a notice while it is open adds its text to it (once, the newest
     // kNoticeLines texts kept) instead of opening another window.
     void notice(std::string_view text) override;
+    // Every visible window but this one, the last opened first.
     void closeForms() override;
     static constexpr int kNoticeLines = 10;
 
@@ -112,6 +114,7 @@ private:
     bool fitting_ = false;   // until the window manager's frame has been fitted in
     QMargins fittedFrame_{}; // the frame the last fit allowed for
     QPointer<QMessageBox> noticeBox_;
+    OpenWindows* openWindows_ = nullptr; // the windows in the order they were opened
 };
 
 } // namespace rr::ui

@@ -83,8 +83,8 @@ void SelfUpdate::hideProgress() {
 }
 
 void SelfUpdate::rescheduleCheck() {
-    ctx_.host.scheduleUpdateCheck(config_.testMode ? randomBetween(100000, 300000)
-                                                   : randomBetween(3600000, 10800000));
+    checkIntervalMs_ = config_.testMode ? randomBetween(100000, 300000) : randomBetween(3600000, 10800000);
+    ctx_.host.scheduleUpdateCheck(checkIntervalMs_);
 }
 
 // ---------------------------------------------------------------------------------------------

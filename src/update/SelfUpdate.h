@@ -79,6 +79,8 @@ public:
 
     // Read by the client information and by tests.
     TimePoint lastUpdateCheck() const { return lastUpdateCheck_; }
+    // The interval of the update check last scheduled, in ms (0: none yet).
+    int checkIntervalMs() const { return checkIntervalMs_; }
     TimePoint lastNoUpdate() const { return lastNoUpdate_; }
     const std::string& updateProgramVersion() const { return updateProgramVersion_; }
     void setUpdateProgramVersion(std::string v) { updateProgramVersion_ = std::move(v); }
@@ -133,6 +135,7 @@ private:
     Parts parts_;
     long long lastAnnouncedSize_ = -1;
     TimePoint lastUpdateCheck_{};
+    int checkIntervalMs_ = 0;
     TimePoint lastNoUpdate_{};
     std::string updateProgramVersion_;
     bool asking_ = true;

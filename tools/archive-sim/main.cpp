@@ -5,7 +5,9 @@
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <thread>
 
+#include "AdminPayloads.h"
 #include "ArchiveSim.h"
 #include "SimCommandLine.h"
 
@@ -24,6 +26,20 @@ void printLine(const std::string& line) {
                   static_cast<int>(ms));
     std::lock_guard lock(outMutex);
     std::cout << stamp << ' ' << line << std::endl;
+}
+// Client text on the terminal: control characters written visibly.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch < 0x20 || ch == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+            out += hex;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -93,6 +109,28 @@ int main(int argc, char** argv) {
     {
         std::lock_guard lock(outMutex);
         std::cout << "archive-sim listening on " << sim.address() << std::endl;
+    }
+    if (cl.console) {
+        // The clients' answers to the administration commands, as they arrive.
+        sim.setHandler([](SimConnection& c, const SimFrame& f) {
+            if (f.direction == SimDirection::Received && AdminPayloads::isAnswer(f.text))
+                printLine("connection " + std::to_string(c.id()) + " answers: " + printable(f.text));
+            return false;
+        });
+        std::thread([&sim] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::string why;
+                const auto text = AdminPayloads::consoleCommand(line, why);
+                if (!text) {
+                    printLine("console: " + why);
+                    continue;
+                }
+                for (const auto& c : sim.connections())
+                    if (c.open && sim.sendCommand(c.id, *text))
+                        printLine("sent to connection " + std::to_string(c.id) + ": " + printable(*text));
+            }
+        }).detach();
     }
     int sig = 0;
     for (;;) {

@@ -413,3 +413,48 @@ TEST_F(SessionTest, ShortLoginReplyIsLoggedAndLosesNothing) {
 }
 
 } // namespace
+
+// Two hours after a connect, a client nobody has logged in to ends itself (the print agent too, so
+// that its service unit starts it afresh); a logged-in session, or a client offline, is left alone.
+TEST_F(SessionTest, CloseTimerEndsAConnectedClientNobodyLoggedInTo) {
+    struct Case {
+        const char* name;
+        bool online;
+        bool loggedIn;
+        bool ends;
+    };
+    const Case cases[] = {{"nobodyLoggedIn", true, false, true},
+                          {"loggedIn", true, true, false},
+                          {"offline", false, false, false}};
+    for (const auto& c : cases) {
+        test::FeatureHarness fh{2};
+        test::FakeTokenStore store;
+        const auto& fresh =
+            fh.add(std::make_unique<Session>(fh.context(), store, Session::Config{kId, {}, {}, {}}));
+        fh.start();
+        fh.connected();
+        EXPECT_TRUE(fh.timers.isActive("close")) << c.name;
+        EXPECT_EQ(fh.timers.interval("close"), Session::kCloseAfterMs) << c.name;
+        if (c.loggedIn) fh.feed(test::serverFrame(0, okReply("LOGIN", "OLA")));
+        EXPECT_EQ(fresh.loggedInUser().empty(), !c.loggedIn) << c.name;
+        fh.host.online = c.online;
+        fh.sender.clear();
+        fh.timers.advance(std::chrono::milliseconds(Session::kCloseAfterMs - 1000));
+        EXPECT_EQ(fh.host.terminations, 0) << c.name;
+        fh.timers.advance(std::chrono::seconds(1));
+        EXPECT_EQ(fh.host.terminations, c.ends ? 1 : 0) << c.name;
+        const auto closing = fh.sender.startingWith("WRITELOGX WYB       close client (");
+        ASSERT_EQ(closing.size(), c.ends ? 1u : 0u) << c.name;
+        if (c.ends) {
+            EXPECT_EQ(closing[0], "WRITELOGX WYB       close client (kari,PC-07) because of timeout login");
+        }
+    }
+}
+
+TEST_F(SessionTest, CloseTimerStopsWithTheConnection) {
+    h.connected();
+    h.disconnected();
+    EXPECT_FALSE(timers.isActive("close"));
+    timers.advance(std::chrono::milliseconds(Session::kCloseAfterMs));
+    EXPECT_EQ(h.host.terminations, 0);
+}

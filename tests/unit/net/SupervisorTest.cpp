@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "common/DateTime.h"
@@ -312,3 +313,24 @@ TEST_F(SupervisorTest, ServerChangeAndRequestServerParameters) {
 }
 
 } // namespace
+
+// A client that is not online within five minutes of its start, or of a loss, restarts.
+TEST_F(SupervisorTest, RestartTimerRunsUntilOnlineAndAgainAfterEachLoss) {
+    const auto timerRestarts = [this] {
+        return std::count(restarts.begin(), restarts.end(), "restart timer");
+    };
+    sup.start();
+    EXPECT_EQ(timers.interval("restart"), 300000);
+    timers.advance(std::chrono::seconds(299));
+    EXPECT_EQ(timerRestarts(), 0);
+    timers.advance(std::chrono::seconds(1));
+    EXPECT_EQ(timerRestarts(), 1);
+
+    restarts.clear();
+    auto& c = connect();
+    EXPECT_FALSE(timers.isActive("restart"));
+    sup.handleEvent(Event{rr::net::EvMainDisconnected, 10, c.generation(), {}});
+    EXPECT_TRUE(timers.isActive("restart"));
+    timers.advance(std::chrono::seconds(300));
+    EXPECT_GE(timerRestarts(), 1);
+}

@@ -30,6 +30,9 @@ std::string SimCommandLine::usage() {
            "  --search-limit N    results above N are cut to N (default: 500)\n"
            "  --offer-update NAME answer update checks with the file NAME of the data folder's\n"
            "                      \"update\" folder, sent in parts (default: no update)\n"
+           "  --admin-console     read administration commands from standard input and send\n"
+           "                      them to every client: info, printers, command LOGID LINE,\n"
+           "                      chngserv PORT HOST, relocate, restart; print the answers\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -95,6 +98,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (number(0, 86400000, n)) cl.options.search.backgroundDelay = std::chrono::milliseconds(n);
         } else if (name == "--search-limit") {
             if (number(1, 999999, n)) cl.options.search.resultLimit = static_cast<std::size_t>(n);
+        } else if (name == "--admin-console" && !hasValue) {
+            cl.console = true;
         } else if (name == "--verbose" && !hasValue) {
             cl.options.verbose = true;
         } else if (name == "--tokens") {

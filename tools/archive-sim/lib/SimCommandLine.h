@@ -17,6 +17,7 @@ struct SimCommandLine {
     std::size_t generateReports = 3;
     std::filesystem::path tokensFile; // empty: the login tokens live in memory only
     std::string offerUpdate;          // a file of the data folder's "update" folder, offered to update checks
+    bool console = false;             // --admin-console: administration commands from standard input
     bool help = false;
     std::string error; // not empty: the command line is wrong and this says why
 
