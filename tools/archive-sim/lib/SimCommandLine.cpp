@@ -28,6 +28,11 @@ std::string SimCommandLine::usage() {
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --search-delay MS   a background search answers after this long (default: 2000)\n"
            "  --search-limit N    results above N are cut to N (default: 500)\n"
+           "  --tls-cert FILE     listen with TLS: the server certificate (PEM, chain allowed)\n"
+           "  --tls-key FILE      the certificate's private key (PEM)\n"
+           "  --tls-make-cert DIR listen with TLS with a test CA and server certificate for\n"
+           "                      localhost, 127.0.0.1 and ::1 made anew in DIR (ca.pem is the\n"
+           "                      file the client trusts: settings key tlsCaFile)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -97,12 +102,23 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             cl.options.verbose = true;
         } else if (name == "--tokens") {
             if (takeValue()) cl.tokensFile = value;
+        } else if (name == "--tls-cert") {
+            if (takeValue()) cl.options.tlsCertFile = value;
+        } else if (name == "--tls-key") {
+            if (takeValue()) cl.options.tlsKeyFile = value;
+        } else if (name == "--tls-make-cert") {
+            if (takeValue()) cl.tlsMakeCert = value;
         } else if (name == "--push-print" && !hasValue) {
             cl.options.pushPrintJobs = true;
         } else {
             cl.error = "unknown option \"" + args[i] + "\"";
         }
     }
+    if (cl.error.empty() && cl.tlsMakeCert.empty() &&
+        cl.options.tlsCertFile.empty() != cl.options.tlsKeyFile.empty())
+        cl.error = "--tls-cert and --tls-key go together";
+    if (cl.error.empty() && !cl.tlsMakeCert.empty() && !cl.options.tlsCertFile.empty())
+        cl.error = "--tls-make-cert makes its own certificate: no --tls-cert with it";
     return cl;
 }
 

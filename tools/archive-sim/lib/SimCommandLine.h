@@ -16,6 +16,9 @@ struct SimCommandLine {
     std::size_t generateFolders = 0;
     std::size_t generateReports = 3;
     std::filesystem::path tokensFile; // empty: the login tokens live in memory only
+    // Not empty: a test CA and a server certificate for the loopback names are made in this
+    // folder, and the simulator listens with TLS using them.
+    std::filesystem::path tlsMakeCert;
     bool help = false;
     std::string error; // not empty: the command line is wrong and this says why
 
