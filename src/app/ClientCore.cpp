@@ -8,6 +8,7 @@
 #include "app/FallbackTokenStore.h"
 #include "app/Features.h"
 #include "app/StartupFiles.h"
+#include "app/TlsSettingsReader.h"
 #include "common/DateTime.h"
 #include "common/Files.h"
 #include "common/MachineFacts.h"
@@ -65,6 +66,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     // The key-transport mask is agreed with the server operator; the setting holds it.
     keyMask_ = trim(settings_->readSetting("keyMask", SettingsStore::kGeneral));
     if (keyMask_.empty()) keyMask_ = std::string(net::kDefaultKeyMask);
+    tls_ = readTlsSettings(*settings_, [this](const std::string& l) { exceptLog(l); });
 
     folders_.programFolder = paths_.programFolder;
     folders_.programBaseName = paths_.programBaseName;
@@ -90,6 +92,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         factory = [this](const std::string& host, int port, net::ConnectionType type, int generation) {
             net::TcpThreadOptions options;
             options.keyMask = keyMask_;
+            options.tls = tls_;
             return net::makeTcpConnection(
                 host, port, type, generation, *queue_, sink_, link_, clock_,
                 [this](std::string line) { exceptLog(line); },
@@ -194,6 +197,9 @@ void ClientCore::handleEvent(const net::Event& e) {
             break;
         case net::EvRestartRequest:
             restartClient(e.text);
+            break;
+        case net::EvConnectionProblem:
+            view_.warningLine(e.text);
             break;
         case net::EvTrafficColor:
             view_.setTrafficLamp(static_cast<Color>(e.arg1));

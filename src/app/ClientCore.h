@@ -167,6 +167,7 @@ private:
     core::FeatureList features_;     // the composition root's features
     browse::Session* session_ = nullptr;
     std::string keyMask_;
+    net::TlsSettings tls_; // TLS on the connections, from the settings
     std::string lastVersionPanel_;
     bool handleExceptions_ = true;
     bool terminating_ = false;

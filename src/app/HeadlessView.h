@@ -21,6 +21,7 @@ public:
     void setTrafficLamp(Color) override {}
     void setVersionPanel(std::string_view) override {}
     void statusLine(std::string_view line) override { say(line); }
+    void warningLine(std::string_view line) override { say(line, LinePriority::Warning); }
     void notice(std::string_view text) override { say(text, LinePriority::Warning); }
     void closeForms() override {}
 

@@ -17,6 +17,8 @@ public:
     virtual void statusLine(std::string_view line) = 0; // one line per state change
     virtual void notice(std::string_view text) = 0;     // a notice the user should see; never blocks
     virtual void closeForms() = 0;                      // every window but the main window
+    // A status line about a problem an operator must act on (a server certificate refused).
+    virtual void warningLine(std::string_view line) { statusLine(line); }
 };
 
 } // namespace rr::core

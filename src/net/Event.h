@@ -19,6 +19,8 @@ enum EventCode : int {
     EvRestartRequest = 2003, // text: reason (the key check of the connection thread)
     EvTrafficColor = 2004,   // arg1 colour
     EvConnectRequest = 2005, // another thread found the connection down: connect from the UI thread
+    // text: why a connect attempt failed, where the user must see it (a TLS certificate refused)
+    EvConnectionProblem = 2006,
 };
 
 struct Event {

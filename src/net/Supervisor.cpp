@@ -72,6 +72,7 @@ std::unique_ptr<Connection> makeTcpConnection(const std::string& host, int port,
                                               std::function<void(std::string)> exceptLog,
                                               std::function<void(std::string)> logLine,
                                               TcpThreadOptions options) {
+    if (logLine && !options.logLine) options.logLine = logLine;
     auto c = std::make_unique<TcpConnection>(host, port, type, generation, queue, sink, link, clock,
                                              std::move(options));
     c->setHooks(std::move(exceptLog), std::move(logLine));

@@ -43,6 +43,7 @@ constexpr int kMaxSendCalls = 100;
 constexpr auto kSendPause = std::chrono::milliseconds(25);
 constexpr std::size_t kMaxTraceText = 200;
 constexpr int kEventArg = 10;
+constexpr long kNothingRead = -2;
 
 // >0 bytes read, 0 orderly close, -1 failure.
 long recvSome(int fd, char* p, std::size_t n) {
@@ -105,6 +106,7 @@ TTCPThread::TTCPThread(std::string host, int port, ConnectionType type, TProcess
     : host_(std::move(host)), port_(port), type_(type), queue_(queue), sink_(sink), link_(link),
       clock_(clock), eventBase_(type == ConnectionType::Main ? 0 : 100), options_(std::move(options)),
       readBuffer_(std::make_unique<char[]>(kReadPiece)) {
+    logLine_ = options_.logLine;
     if (type_ == ConnectionType::Main) link_.claimCurrentKey(this);
     int p[2];
     if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -248,6 +250,10 @@ void TTCPThread::shutdownSockets() {
 void TTCPThread::closeSockets() {
     std::lock_guard s(sendMutex_); // no sender writes to a socket while it is closed
     std::lock_guard l(sockMutex_);
+    if (tls_) {
+        tls_->close();
+        tls_.reset();
+    }
     if (connFd_ >= 0) ::close(connFd_);
     if (listenFd_ >= 0) ::close(listenFd_);
     for (int fd : acceptedFds_)
@@ -367,6 +373,7 @@ bool TTCPThread::openConnection() {
     }
     const int flags = ::fcntl(cfd, F_GETFL);
     if (flags < 0 || ::fcntl(cfd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    if (options_.tls.enabled && !startTls(cfd)) return false;
     getPort(lfd);
 
     setThreadKey({});
@@ -377,6 +384,26 @@ bool TTCPThread::openConnection() {
         connected_.store(false);
         return false;
     }
+    return true;
+}
+
+bool TTCPThread::startTls(int fd) {
+    RR_TRACE(kTraceFile, "startTls");
+    std::string error;
+    std::unique_ptr<TlsChannel> channel = TlsChannel::connect(
+        fd, host_, options_.tls, wakeRead_, stopRequested_, options_.tlsHandshakeTimeoutMs, error);
+    if (!channel) {
+        if (stopRequested_.load()) return false; // stopped while shaking hands: no TLS problem
+        // The attempt ends here like a refused connect; supervision tries again as it does then.
+        const std::string line = "TLS with server " + host_ + ":" + std::to_string(port_) +
+                                 " failed: " + error + "; no plain connection is made";
+        log(line);
+        sink_.post(Event{EvConnectionProblem, 0, 0, line});
+        return false;
+    }
+    RR_TRACE(kTraceFile, "TLS " + channel->description());
+    std::lock_guard l(sockMutex_);
+    tls_ = std::move(channel);
     return true;
 }
 
@@ -412,8 +439,14 @@ bool TTCPThread::receiveLoop() {
             for (int fd : acceptedFds_)
                 fds.push_back({fd, POLLIN, 0});
         }
-        const int n = ::poll(fds.data(), fds.size(), waitTimeout(timeoutMs));
+        // Bytes TLS has deciphered already are not signalled by the socket again: no wait then.
+        const bool tlsHeld = tlsPending();
+        int n = ::poll(fds.data(), fds.size(), tlsHeld ? 0 : waitTimeout(timeoutMs));
         const int pollErrno = errno;
+        if (tlsHeld && n >= 0) {
+            fds[2].revents |= POLLIN;
+            n = std::max(n, 1);
+        }
         if (running_.load() && n > 0) {
             if (fds[0].revents != 0) {
                 char drain[64];
@@ -487,6 +520,13 @@ void TTCPThread::checkConnection(int listenFd) {
     const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
     if (fd < 0) return;
     const std::string from = addressText(peer.sin_addr);
+    // With TLS on, only the verified connection carries the server's frames: an inbound
+    // connection cannot be verified.
+    if (options_.tls.enabled) {
+        log("inbound connection from " + from + " refused: the connection to the server uses TLS");
+        ::close(fd);
+        return;
+    }
     // Frames read from an inbound connection are handled like the server's own, so only the
     // server may connect back.
     if (from != resolvedAddress()) {
@@ -532,8 +572,9 @@ void TTCPThread::readReadySockets(const std::vector<int>& ready) {
 bool TTCPThread::readData(int fd, FrameReader& reader) {
     RR_TRACE(kTraceFile, "readData");
     const bool server = fd == connFd_;
-    const long r = recvSome(fd, readBuffer_.get(), kReadPiece);
-    if (r < 0) return errno == EAGAIN || errno == EWOULDBLOCK; // nothing there after all
+    const long r = receiveSome(fd, server);
+    if (r == kNothingRead) return true; // nothing there after all
+    if (r < 0) return false;
     if (r == 0) {
         // The peer ended the connection in order: nothing more can come, the connection is lost
         // now (not at the next keep-alive). A frame begun and not finished is dropped with it.
@@ -552,6 +593,22 @@ bool TTCPThread::readData(int fd, FrameReader& reader) {
     }
     setTraffic(reader.inFrame() ? kYellow : kWhite);
     return true;
+}
+
+long TTCPThread::receiveSome(int fd, bool server) {
+    TlsChannel* tls = server ? tls_.get() : nullptr;
+    if (tls == nullptr) {
+        const long r = recvSome(fd, readBuffer_.get(), kReadPiece);
+        return r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? kNothingRead : r;
+    }
+    const long r = tls->read(readBuffer_.get(), kReadPiece);
+    if (r == TlsChannel::kNothing) return kNothingRead; // a part of a TLS record: the rest comes later
+    if (r < 0) log("server " + host_ + ": TLS: " + tls->lastError() + ": connection counted as lost");
+    return r;
+}
+
+bool TTCPThread::tlsPending() {
+    return tls_ && tls_->hasPending();
 }
 
 void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) {
@@ -642,9 +699,11 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
         if (!key.empty()) cryptBuffer(*frame, key);
 
         int fd = -1;
+        TlsChannel* tls = nullptr; // lives while the send lock is held
         {
             std::lock_guard l(sockMutex_);
             fd = connFd_;
+            tls = tls_.get();
         }
         // Every send call is followed by a pause of 25 ms, which paces the client's output. The
         // whole frame has a time limit: a server that stops reading would otherwise hold the
@@ -653,7 +712,9 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
             std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.sendTimeoutMs);
         std::size_t sent = 0;
         for (int call = 0; fd >= 0 && call < kMaxSendCalls && sent < frame->size(); ++call) {
-            const long n = sendSome(fd, frame->data() + sent, frame->size() - sent, deadline);
+            const long n = tls != nullptr
+                               ? tls->write(frame->data() + sent, frame->size() - sent, deadline)
+                               : sendSome(fd, frame->data() + sent, frame->size() - sent, deadline);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
             std::this_thread::sleep_for(kSendPause);

@@ -26,6 +26,7 @@
 #include "net/Event.h"
 #include "net/FrameReader.h"
 #include "net/MessageQueue.h"
+#include "net/TlsChannel.h"
 
 namespace rr::net {
 
@@ -47,6 +48,12 @@ struct TcpThreadOptions {
     // The key-transport mask (setting `keyMask`): the main connection installs the key of
     // "SETCKEY   " itself as it reads the frame.
     std::string keyMask = std::string(kDefaultKeyMask);
+    // TLS on the connection socket (off: plain TCP). The handshake is given this long.
+    TlsSettings tls;
+    int tlsHandshakeTimeoutMs = 10000;
+    // The thread's log line hook from its start on (setLogLine replaces it): a connect attempt
+    // may fail before the creator could set a hook.
+    std::function<void(std::string)> logLine;
 };
 
 class TTCPThread {
@@ -102,6 +109,14 @@ private:
     // Reads what the socket holds into its frame reader and hands on what is complete. Returns
     // false when the socket is finished: read failure or end of stream.
     bool readData(int fd, FrameReader& reader);
+    // One read of the socket (through TLS for the connection socket when on): >0 bytes, 0 end of
+    // stream, -1 failure, -2 nothing there.
+    long receiveSome(int fd, bool server);
+    // TLS holds deciphered bytes that the socket will not signal: the connection socket is read
+    // without waiting.
+    bool tlsPending();
+    // The TLS handshake on the connection socket; false (logged) when it fails.
+    bool startTls(int fd);
     void handleItem(FrameReader::Item& item, bool fromServerConnection);
     void installKeyFromFrame(std::string_view frame, bool masked);
     void loseConnection();
@@ -145,6 +160,9 @@ private:
     mutable std::mutex sockMutex_; // socket numbers; sockets are closed only by the thread itself
     int listenFd_ = -1;
     int connFd_ = -1;
+    // TLS on connFd_ when on: set by the thread before the connection counts as established, read
+    // by senders under sockMutex_, ended in closeSockets under both locks.
+    std::unique_ptr<TlsChannel> tls_;
     std::vector<int> acceptedFds_; // inbound connections; used by the thread only
     struct Reading {
         FrameReader reader;

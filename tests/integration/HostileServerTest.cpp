@@ -76,7 +76,7 @@ TEST_F(IntegrationTest, StallAndOrderlyCloseAreLostAtOnceAndTheClientComesBack) 
 // with a Windows user name of Nordic letters arrive at their lengths (one byte per letter).
 TEST_F(IntegrationTest, NordicUserNameKeepsGreetingAndLoginInShape) {
     client = std::make_unique<IntegrationClient>(
-        IntegrationClient::Options{sim->address(), {}, {}, "Bj\xC3\xB8rn \xC3\x85sen"});
+        IntegrationClient::Options{sim->address(), {}, {}, "Bj\xC3\xB8rn \xC3\x85sen", {}});
 
     ASSERT_TRUE(client->connectAndKey()); // a refused greeting gets no key
     const int id = lastConnection(*sim);

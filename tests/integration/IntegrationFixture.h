@@ -40,7 +40,7 @@ protected:
 
     static std::unique_ptr<IntegrationClient> makeClient(const std::string& server, std::string token = {}) {
         return std::make_unique<IntegrationClient>(
-            IntegrationClient::Options{server, std::move(token), {}, {}});
+            IntegrationClient::Options{server, std::move(token), {}, {}, {}});
     }
 
     // The connection the simulator accepted last (0: none).

@@ -31,7 +31,7 @@ std::size_t printedFiles(const std::filesystem::path& folder) {
 TEST_F(IntegrationTest, AJobSentAgainAfterAReconnectIsConfirmedAgainAndPrintedOnce) {
     TempFolder printed;
     client = std::make_unique<IntegrationClient>(
-        IntegrationClient::Options{sim->address(), {}, printed.path().string(), {}});
+        IntegrationClient::Options{sim->address(), {}, printed.path().string(), {}, {}});
     ASSERT_TRUE(client->connectAndKey());
     const int first = lastConnection(*sim);
     ASSERT_TRUE(sim->pushPrintJob(first, label(4242)));

@@ -11,6 +11,10 @@ void IntegrationClient::RecordingView::statusLine(std::string_view line) {
     owner_.statusLines.emplace_back(line);
 }
 
+void IntegrationClient::RecordingView::warningLine(std::string_view line) {
+    owner_.warningLines.emplace_back(line);
+}
+
 void IntegrationClient::RecordingView::notice(std::string_view text) {
     owner_.notices.emplace_back(text);
 }
@@ -65,6 +69,8 @@ IntegrationClient::IntegrationClient(Options options, std::optional<update::Publ
     // Settings read with instance -1 use the number of running processes of the program file. The
     // program file here is not running: this test process stands for its one running instance.
     auto settings = std::make_unique<app::IniSettings>(start.settings->file(), [] { return 1; });
+    for (const auto& [key, value] : options.settings)
+        settings->writeSetting(key, SettingsStore::kGeneral, value);
     core_ = std::make_unique<app::ClientCore>(*start.startup, std::move(settings), std::move(config), timers_,
                                               queue_, clientView_, app::Front::Headless, clock_);
     core_->session().setView(&view_);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ClientCore.h"
@@ -39,6 +40,8 @@ public:
         std::string storedToken; // the session token found in the token store at start
         std::string printTo;     // --print-to DIR: print jobs become files there (empty: not given)
         std::string userName;    // the machine's user (empty: the process owner)
+        // Keys of the settings file's section general, written before the client starts.
+        std::vector<std::pair<std::string, std::string>> settings;
     };
 
     explicit IntegrationClient(Options options) : IntegrationClient(std::move(options), std::nullopt) {}
@@ -74,6 +77,7 @@ public:
     std::vector<int> quits;
     std::vector<std::vector<std::string>> launches;
     std::vector<std::string> statusLines;
+    std::vector<std::string> warningLines;
     std::vector<std::string> notices;
 
 private:
@@ -85,6 +89,7 @@ private:
         void setTrafficLamp(Color c) override { trafficLamp = c; }
         void setVersionPanel(std::string_view) override {}
         void statusLine(std::string_view line) override;
+        void warningLine(std::string_view line) override;
         void notice(std::string_view text) override;
         void closeForms() override {}
         Color connectionLamp = 0, trafficLamp = 0;

@@ -76,6 +76,17 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (!cl.tlsMakeCert.empty()) {
+        try {
+            const SimTlsFiles files = makeTestCertificates(cl.tlsMakeCert);
+            cl.options.tlsCertFile = files.cert;
+            cl.options.tlsKeyFile = files.key;
+            printLine("TLS with a test certificate; the client trusts " + files.caCert.string());
+        } catch (const std::exception& e) {
+            std::cerr << "archive-sim: " << e.what() << "\n";
+            return 1;
+        }
+    }
     cl.options.log = printLine;
     cl.options.recordFrames = false; // a long-running server keeps no recording
     cl.options.keepClosedConnections = false;

@@ -39,6 +39,9 @@ void ArchiveSim::start() {
     if (started_) return;
     if (!options_.greeting.empty() && options_.greeting.rfind("020 zt", 0) != 0)
         throw std::invalid_argument("the greeting line must begin with \"020 zt\"");
+    if (!options_.tlsCertFile.empty() || !options_.tlsKeyFile.empty())
+        tls_ = std::make_unique<SimTlsFront>(options_.tlsCertFile, options_.tlsKeyFile,
+                                             [this](const std::string& line) { log(line); });
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -106,6 +109,8 @@ void ArchiveSim::stop() {
         c->abort();
     for (auto& c : all)
         c->join();
+    if (tls_) tls_->stop();
+    tls_.reset();
 }
 
 std::string ArchiveSim::address() const {
@@ -130,9 +135,12 @@ void ArchiveSim::acceptLoop() {
 void ArchiveSim::accept() {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
-    const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
+    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
     if (fd < 0) return;
     const std::string peer = numericPeer(addr, len);
+    // With TLS on, the connection speaks plain frames behind its TLS relay.
+    if (tls_) fd = tls_->wrap(fd, peer);
+    if (fd < 0) return;
     std::shared_ptr<SimConnection> c;
     {
         std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "ServerProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
+#include "SimTls.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
 
@@ -50,6 +52,10 @@ struct SimOptions {
     SearchSettings search;             // search: background delay, result limit, chunk size
     std::vector<SimReportFile> extraReports;     // reports served besides those of the data folder
     std::function<void(const std::string&)> log; // where log lines go (none: nowhere)
+    // TLS in front of every connection, as a TLS endpoint before a real server would be: the
+    // server certificate (chain) and its key, in PEM form. Empty: plain TCP.
+    std::filesystem::path tlsCertFile;
+    std::filesystem::path tlsKeyFile;
 };
 
 class ArchiveSim final : private SimConnectionHost {
@@ -168,6 +174,7 @@ private:
 
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
+    std::unique_ptr<SimTlsFront> tls_; // with TLS on
     int port_ = 0;
     std::thread acceptor_;
     bool started_ = false;

@@ -33,6 +33,11 @@ std::string SimCommandLine::usage() {
            "  --admin-console     read administration commands from standard input and send\n"
            "                      them to every client: info, printers, command LOGID LINE,\n"
            "                      chngserv PORT HOST, relocate, restart; print the answers\n"
+           "  --tls-cert FILE     listen with TLS: the server certificate (PEM, chain allowed)\n"
+           "  --tls-key FILE      the certificate's private key (PEM)\n"
+           "  --tls-make-cert DIR listen with TLS with a test CA and server certificate for\n"
+           "                      localhost, 127.0.0.1 and ::1 made anew in DIR (ca.pem is the\n"
+           "                      file the client trusts: settings key tlsCaFile)\n"
            "  --help              show this text\n"
            "\n"
            "Prints \"archive-sim listening on ADDRESS:PORT\" when ready; stops on SIGINT or SIGTERM.\n";
@@ -106,12 +111,23 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             if (takeValue()) cl.tokensFile = value;
         } else if (name == "--offer-update") {
             if (takeValue()) cl.offerUpdate = value;
+        } else if (name == "--tls-cert") {
+            if (takeValue()) cl.options.tlsCertFile = value;
+        } else if (name == "--tls-key") {
+            if (takeValue()) cl.options.tlsKeyFile = value;
+        } else if (name == "--tls-make-cert") {
+            if (takeValue()) cl.tlsMakeCert = value;
         } else if (name == "--push-print" && !hasValue) {
             cl.options.pushPrintJobs = true;
         } else {
             cl.error = "unknown option \"" + args[i] + "\"";
         }
     }
+    if (cl.error.empty() && cl.tlsMakeCert.empty() &&
+        cl.options.tlsCertFile.empty() != cl.options.tlsKeyFile.empty())
+        cl.error = "--tls-cert and --tls-key go together";
+    if (cl.error.empty() && !cl.tlsMakeCert.empty() && !cl.options.tlsCertFile.empty())
+        cl.error = "--tls-make-cert makes its own certificate: no --tls-cert with it";
     return cl;
 }
 

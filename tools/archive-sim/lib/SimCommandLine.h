@@ -18,6 +18,9 @@ struct SimCommandLine {
     std::filesystem::path tokensFile; // empty: the login tokens live in memory only
     std::string offerUpdate;          // a file of the data folder's "update" folder, offered to update checks
     bool console = false;             // --admin-console: administration commands from standard input
+    // Not empty: a test CA and a server certificate for the loopback names are made in this
+    // folder, and the simulator listens with TLS using them.
+    std::filesystem::path tlsMakeCert;
     bool help = false;
     std::string error; // not empty: the command line is wrong and this says why
 

@@ -134,6 +134,15 @@ TEST(SimCommandLineTest, OptionsAndMistakes) {
     EXPECT_EQ(all.options.getAliveInterval, std::chrono::seconds(30));
     EXPECT_EQ(all.options.keyLength, 8u);
 
+    const auto tls = parse({"--tls-cert", "c.pem", "--tls-key=k.pem"});
+    EXPECT_TRUE(tls.error.empty()) << tls.error;
+    EXPECT_EQ(tls.options.tlsCertFile, "c.pem");
+    EXPECT_EQ(tls.options.tlsKeyFile, "k.pem");
+    EXPECT_EQ(parse({"--tls-make-cert", "dir"}).tlsMakeCert, "dir");
+    EXPECT_FALSE(parse({"--tls-cert", "c.pem"}).error.empty());
+    EXPECT_FALSE(parse({"--tls-key", "k.pem"}).error.empty());
+    EXPECT_FALSE(parse({"--tls-make-cert", "d", "--tls-cert", "c.pem", "--tls-key", "k.pem"}).error.empty());
+
     const auto defaults = parse({});
     EXPECT_EQ(defaults.options.port, 0);
     EXPECT_EQ(defaults.options.listenAddress, "127.0.0.1");
