@@ -178,6 +178,13 @@ void TTCPThread::setThreadKey(std::string key) {
     key_ = std::move(key);
 }
 
+// Under the send lock, like every change of the key: a sender reads the key, checks it and
+// enciphers with it in one step, so it never meets a key blanked half-way through.
+void TTCPThread::blankThreadKey() {
+    std::lock_guard s(sendMutex_);
+    setThreadKey({});
+}
+
 bool TTCPThread::hasKey() const {
     return !threadKey().empty();
 }
@@ -272,11 +279,15 @@ void TTCPThread::disconnect() {
     stopRequested_.store(true);
     running_.store(false);
     shutdownSockets();
-    if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, threadKey());
+    // The sockets are shut down first: a sender blocked in a write gives the send lock up at once.
+    {
+        std::lock_guard s(sendMutex_);
+        if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, threadKey());
+        setThreadKey({});
+    }
     long mine = threadId_.load();
     (type_ == ConnectionType::Main ? link_.mainThreadId : link_.requestThreadId)
         .compare_exchange_strong(mine, 0);
-    setThreadKey({});
     wake();
 }
 
@@ -312,7 +323,7 @@ void TTCPThread::execute() {
         if (connected_.load()) disconnect();
     }
     postDisconnected();
-    setThreadKey({});
+    blankThreadKey();
     closeSockets();
     link_.removeThread(id);
 }
@@ -369,7 +380,13 @@ bool TTCPThread::openConnection() {
     if (flags < 0 || ::fcntl(cfd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
     getPort(lfd);
 
-    setThreadKey({});
+    // A new connection starts in plain form, whatever key was installed on it while it connected
+    // (a key frame of the connection before it, dispatched late): its key and currentKey together.
+    {
+        std::lock_guard s(sendMutex_);
+        if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, {});
+        setThreadKey({});
+    }
     connected_.store(true);
     running_.store(true);
     if (stopRequested_.load()) { // stop() came while connecting
@@ -505,7 +522,8 @@ void TTCPThread::checkConnection(int listenFd) {
 
 void TTCPThread::loseConnection() {
     running_.store(false);
-    setThreadKey({});
+    shutdownSockets(); // a sender blocked in a write gives the send lock up at once
+    blankThreadKey();
     disconnect();
     postDisconnected(); // after the flags: whoever handles the event finds the connection down
 }
@@ -615,6 +633,16 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
             return;
         }
         std::unique_lock s(sendMutex_);
+        // The connection went down while this sender waited for the lock (it was built for the
+        // connection as it was): dropped, as every message is while the connection is down. Its
+        // key is blanked by now, and checking the message against it would restart the client.
+        if (!running_.load()) {
+            s.unlock();
+            RR_TRACE(kTraceFile, "senddata: connection down, not sent");
+            log("request not sent, the connection to " + host_ + " went down: " + std::string(word));
+            setTraffic(kWhite);
+            return;
+        }
         std::string key = threadKey();
         if (keySelector != "-none-") key = std::string(keySelector);
 

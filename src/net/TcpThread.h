@@ -119,6 +119,7 @@ private:
     void writeKeyMismatch(std::string_view word) const;
     std::string threadKey() const;
     void setThreadKey(std::string key);
+    void blankThreadKey();
 
     std::string host_;
     int port_;
@@ -139,7 +140,7 @@ private:
     std::atomic<TimePoint::rep> lastAction_{0};
     std::atomic<TimePoint::rep> lastReceive_{0};
 
-    mutable std::mutex keyMutex_; // the thread key: written by the main thread, read by all senders
+    mutable std::mutex keyMutex_; // the thread key: changed under sendMutex_ as well, read by all
     std::string key_;
     mutable std::mutex sendMutex_; // held from framing to the last byte written
     mutable std::mutex sockMutex_; // socket numbers; sockets are closed only by the thread itself
