@@ -206,12 +206,36 @@ void TTCPThread::setCkey(std::string key) {
     setThreadKey(std::move(key));
 }
 
+bool TTCPThread::keyFrameDispatched(std::string key) {
+    if (type_ != ConnectionType::Main) {
+        setCkey(std::move(key));
+        return true;
+    }
+    std::lock_guard s(sendMutex_);
+    const auto own = std::find(keysFromFrames_.begin(), keysFromFrames_.end(), key);
+    if (own != keysFromFrames_.end()) {
+        keysFromFrames_.erase(keysFromFrames_.begin(), own + 1);
+        return true;
+    }
+    // Read here, and a key set since took its place in the list: installed as setCkey does.
+    if (std::find(keysRead_.begin(), keysRead_.end(), key) != keysRead_.end()) {
+        keysFromFrames_.clear();
+        link_.setCurrentKeyOf(this, key);
+        setThreadKey(std::move(key));
+        return true;
+    }
+    RR_TRACE(kTraceFile, "key frame of another connection ignored");
+    return false;
+}
+
 void TTCPThread::installKeyFromFrame(std::string_view frame, bool masked) {
     RR_TRACE(kTraceFile, "setCkey");
     std::string key = masked ? keyFromSetCkey(frame, options_.keyMask) : keyFromSetNewCkey(frame);
     std::lock_guard s(sendMutex_);
     keysFromFrames_.push_back(key);
     if (keysFromFrames_.size() > kMaxUnconfirmedKeys) keysFromFrames_.pop_front();
+    keysRead_.push_back(key);
+    if (keysRead_.size() > kMaxUnconfirmedKeys) keysRead_.pop_front();
     link_.setCurrentKeyOf(this, key);
     setThreadKey(std::move(key));
 }
@@ -572,7 +596,7 @@ bool TTCPThread::readData(int fd, FrameReader& reader) {
     return true;
 }
 
-void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) {
+void TTCPThread::handleItem(FrameReader::Item& item, bool /*fromServerConnection*/) {
     switch (item.kind) {
     case FrameReader::Item::Greeting:
         return;
@@ -591,8 +615,9 @@ void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) 
     const std::string_view frame = item.frame;
     // The key of a key frame is in force for the very next frame the server sends, which may
     // already be behind it in this read: it is installed here, before that frame is read.
-    if (fromServerConnection && type_ == ConnectionType::Main && frame.size() >= 9 &&
-        isDigits(frame.substr(6, 3)) && replyCode(frame) == 99) {
+    // Frames of the server's inbound connections count as the server's own here too.
+    if (type_ == ConnectionType::Main && frame.size() >= 9 && isDigits(frame.substr(6, 3)) &&
+        replyCode(frame) == 99) {
         const std::string_view word = commandWord(frame);
         if (word == "SETCKEY   " || word == "SETNEWCKEY") installKeyFromFrame(frame, word == "SETCKEY   ");
     }

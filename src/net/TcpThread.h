@@ -70,6 +70,11 @@ public:
     // frame and nobody has confirmed yet changes nothing then, so a later key frame already read
     // is not undone by the dispatch of an earlier one.
     void setCkey(std::string key);
+    // The dispatch of a key frame. On the main connection every key frame read from its sockets is
+    // installed as it is read, so the dispatch only confirms it; a key this connection never read
+    // (a key frame of a connection before it, dispatched late) is ignored: false. The request
+    // connection takes the key as setCkey does.
+    bool keyFrameDispatched(std::string key);
     void stop();
     void disconnect();
     void join();
@@ -154,6 +159,7 @@ private:
     Reading connReading_;                    // the connection socket; the thread only
     std::map<int, Reading> inbound_;         // per accepted socket; the thread only
     std::deque<std::string> keysFromFrames_; // installed from key frames, not yet confirmed (sendMutex_)
+    std::deque<std::string> keysRead_;       // the last keys read from this connection's frames (sendMutex_)
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::string resolved_;
     TcpThreadOptions options_;

@@ -486,6 +486,34 @@ TEST_F(TcpThreadTest, DispatchOfAKeyFrameAlreadyInstalledChangesNothing) {
     EXPECT_TRUE(conn->hasKey());
 }
 
+// A key frame of the connection before, dispatched only after the next connection got its own
+// key (the message table was full of a burst): the key is not the new server's, and installed it
+// would encipher every frame after it with a key that server never gave. It is ignored; the new
+// connection's own key frame is taken.
+TEST_F(TcpThreadTest, AKeyFrameOfAReplacedConnectionDispatchedLateIsIgnored) {
+    open();
+    peer.send(serverFrame(99, "SETNEWCKEY", "old-key"));
+    ASSERT_TRUE(nextFrame());
+    auto next = std::make_unique<TTCPThread>("127.0.0.1", server.port(), ConnectionType::Main, queue, sink,
+                                             link, SystemClock::instance(), options);
+    const Peer nextPeer = server.accept();
+    ASSERT_TRUE(nextPeer.valid());
+    ASSERT_TRUE(sink.waitForCount(EvMainConnected, 2));
+    nextPeer.send(serverFrame(99, "SETNEWCKEY", "new-key"));
+    ASSERT_TRUE(nextFrame());
+
+    EXPECT_FALSE(next->keyFrameDispatched("old-key")); // the late dispatch of the first frame
+    EXPECT_TRUE(next->keyFrameDispatched("new-key"));
+    EXPECT_EQ(link.currentKey(), "new-key");
+    next->sendData("PRTPCLOK  20000000001");
+    EXPECT_EQ(enciphered(nextPeer.receive(6 + 21).value_or(""), "new-key"), "000021PRTPCLOK  20000000001");
+    // Its own key frame is taken even after a key set in between (the connected handler's blank key).
+    next->setCkey({});
+    EXPECT_TRUE(next->keyFrameDispatched("new-key"));
+    EXPECT_EQ(link.currentKey(), "new-key");
+    next.reset();
+}
+
 // A server that stops in the middle of a frame (20 of 500 body bytes, then silence): the frame is
 // dropped and the connection counted as lost once the missing bytes have not come in time.
 TEST_F(TcpThreadTest, FrameStoppingInTheMiddleIsDroppedAndTheConnectionLost) {
