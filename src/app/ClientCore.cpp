@@ -351,7 +351,12 @@ void ClientCore::terminateClient() {
     supervisor_->setTerminating();
     queue_->stopAccepting();
     features_.each([](core::Feature& f) { f.onTerminating(); });
-    if (supervisor_->mainConnected()) sendTcpData(net::disconnectText());
+    if (supervisor_->mainConnected()) {
+        // What waits in the outgoing-message table leaves first: a printed job whose confirmation
+        // never reaches the server is sent again to the next process, which prints it once more.
+        supervisor_->outMsgTimerTimer();
+        sendTcpData(net::disconnectText());
+    }
     supervisor_->terminateTcp();
     queue_->stop();
     registry_->stopAllTimers();

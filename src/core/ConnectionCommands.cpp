@@ -26,8 +26,8 @@ void ConnectionCommands::attach(Registry& r) {
     });
     r.command("RESTARTCLN", [this](std::string_view) { host_.restartClient("command RESTARTCLN"); });
     r.command("SETCKEY", [this](std::string_view frame) {
-        supervisor_.setCryptKey(frame, true, keyMask_);
-        if (actions_.keySet) actions_.keySet();
+        // The automatic login starts with the key of this connection only.
+        if (supervisor_.setCryptKey(frame, true, keyMask_) && actions_.keySet) actions_.keySet();
     });
     r.command("SETNEWCKEY", [this](std::string_view frame) { supervisor_.setCryptKey(frame, false, {}); });
     r.command("REQSERVER", [this](std::string_view frame) { supervisor_.setRequestServer(frame); });

@@ -18,6 +18,14 @@ public:
     virtual ~Connection() = default;
     virtual void sendData(std::string_view commandText, std::string_view keySelector) = 0;
     virtual void setCkey(std::string key) = 0;
+    // The dispatch of a key frame ("SETCKEY   ", "SETNEWCKEY") with its key: true when the key is
+    // this connection's. A connection that installs the keys of its frames as it reads them takes
+    // only those (a key frame of a connection replaced since, dispatched late, would install a
+    // key the server of this one never gave).
+    virtual bool keyFrameDispatched(std::string key) {
+        setCkey(std::move(key));
+        return true;
+    }
     virtual void stop() = 0;
     virtual void disconnect() = 0;
     virtual bool isRunning() const = 0;

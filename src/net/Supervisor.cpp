@@ -47,6 +47,7 @@ public:
     ~TcpConnection() override { thread_.reset(); } // joins before the sink goes
     void sendData(std::string_view text, std::string_view key) override { thread_->sendData(text, key); }
     void setCkey(std::string key) override { thread_->setCkey(std::move(key)); }
+    bool keyFrameDispatched(std::string key) override { return thread_->keyFrameDispatched(std::move(key)); }
     void stop() override { thread_->stop(); }
     void disconnect() override { thread_->disconnect(); }
     bool isRunning() const override { return thread_->isRunning(); }
@@ -481,15 +482,17 @@ void Supervisor::terminateTcp() {
     stopRequestConnection();
 }
 
-void Supervisor::setCryptKey(std::string_view frame, bool masked, std::string_view mask) {
+bool Supervisor::setCryptKey(std::string_view frame, bool masked, std::string_view mask) {
     RR_TRACE(kSource, "setCryptKey");
     std::string key = masked ? keyFromSetCkey(frame, mask) : keyFromSetNewCkey(frame);
-    link_.setReceivedKey(key);
-    if (main_) main_->setCkey(std::move(key));
+    // A key frame of a connection replaced since: its key is not this connection's.
+    if (main_ && !main_->keyFrameDispatched(key)) return false;
+    link_.setReceivedKey(std::move(key));
     if (masked) {
         setLamp(kLampGreen);
         say("session key set");
     }
+    return true;
 }
 
 } // namespace rr::net

@@ -111,7 +111,8 @@ public:
     bool putOutMessage(std::string text);
 
     // Key installation from "SETCKEY   " (masked) and "SETNEWCKEY" (plain).
-    void setCryptKey(std::string_view frame, bool masked, std::string_view mask);
+    // False when the key frame came from a connection replaced since (nothing is installed).
+    bool setCryptKey(std::string_view frame, bool masked, std::string_view mask);
 
     bool isOnline() const { return isOnline_; }
     bool mainConnected() const;

@@ -180,6 +180,13 @@ void TTCPThread::setThreadKey(std::string key) {
     key_ = std::move(key);
 }
 
+// Under the send lock, like every change of the key: a sender reads the key, checks it and
+// enciphers with it in one step, so it never meets a key blanked half-way through.
+void TTCPThread::blankThreadKey() {
+    std::lock_guard s(sendMutex_);
+    setThreadKey({});
+}
+
 bool TTCPThread::hasKey() const {
     return !threadKey().empty();
 }
@@ -201,12 +208,36 @@ void TTCPThread::setCkey(std::string key) {
     setThreadKey(std::move(key));
 }
 
+bool TTCPThread::keyFrameDispatched(std::string key) {
+    if (type_ != ConnectionType::Main) {
+        setCkey(std::move(key));
+        return true;
+    }
+    std::lock_guard s(sendMutex_);
+    const auto own = std::find(keysFromFrames_.begin(), keysFromFrames_.end(), key);
+    if (own != keysFromFrames_.end()) {
+        keysFromFrames_.erase(keysFromFrames_.begin(), own + 1);
+        return true;
+    }
+    // Read here, and a key set since took its place in the list: installed as setCkey does.
+    if (std::find(keysRead_.begin(), keysRead_.end(), key) != keysRead_.end()) {
+        keysFromFrames_.clear();
+        link_.setCurrentKeyOf(this, key);
+        setThreadKey(std::move(key));
+        return true;
+    }
+    RR_TRACE(kTraceFile, "key frame of another connection ignored");
+    return false;
+}
+
 void TTCPThread::installKeyFromFrame(std::string_view frame, bool masked) {
     RR_TRACE(kTraceFile, "setCkey");
     std::string key = masked ? keyFromSetCkey(frame, options_.keyMask) : keyFromSetNewCkey(frame);
     std::lock_guard s(sendMutex_);
     keysFromFrames_.push_back(key);
     if (keysFromFrames_.size() > kMaxUnconfirmedKeys) keysFromFrames_.pop_front();
+    keysRead_.push_back(key);
+    if (keysRead_.size() > kMaxUnconfirmedKeys) keysRead_.pop_front();
     link_.setCurrentKeyOf(this, key);
     setThreadKey(std::move(key));
 }
@@ -278,11 +309,15 @@ void TTCPThread::disconnect() {
     stopRequested_.store(true);
     running_.store(false);
     shutdownSockets();
-    if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, threadKey());
+    // The sockets are shut down first: a sender blocked in a write gives the send lock up at once.
+    {
+        std::lock_guard s(sendMutex_);
+        if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, threadKey());
+        setThreadKey({});
+    }
     long mine = threadId_.load();
     (type_ == ConnectionType::Main ? link_.mainThreadId : link_.requestThreadId)
         .compare_exchange_strong(mine, 0);
-    setThreadKey({});
     wake();
 }
 
@@ -318,7 +353,7 @@ void TTCPThread::execute() {
         if (connected_.load()) disconnect();
     }
     postDisconnected();
-    setThreadKey({});
+    blankThreadKey();
     closeSockets();
     link_.removeThread(id);
 }
@@ -376,7 +411,13 @@ bool TTCPThread::openConnection() {
     if (options_.tls.enabled && !startTls(cfd)) return false;
     getPort(lfd);
 
-    setThreadKey({});
+    // A new connection starts in plain form, whatever key was installed on it while it connected
+    // (a key frame of the connection before it, dispatched late): its key and currentKey together.
+    {
+        std::lock_guard s(sendMutex_);
+        if (type_ == ConnectionType::Main) link_.setCurrentKeyOf(this, {});
+        setThreadKey({});
+    }
     connected_.store(true);
     running_.store(true);
     if (stopRequested_.load()) { // stop() came while connecting
@@ -545,7 +586,8 @@ void TTCPThread::checkConnection(int listenFd) {
 
 void TTCPThread::loseConnection() {
     running_.store(false);
-    setThreadKey({});
+    shutdownSockets(); // a sender blocked in a write gives the send lock up at once
+    blankThreadKey();
     disconnect();
     postDisconnected(); // after the flags: whoever handles the event finds the connection down
 }
@@ -611,7 +653,7 @@ bool TTCPThread::tlsPending() {
     return tls_ && tls_->hasPending();
 }
 
-void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) {
+void TTCPThread::handleItem(FrameReader::Item& item, bool /*fromServerConnection*/) {
     switch (item.kind) {
     case FrameReader::Item::Greeting:
         return;
@@ -630,8 +672,9 @@ void TTCPThread::handleItem(FrameReader::Item& item, bool fromServerConnection) 
     const std::string_view frame = item.frame;
     // The key of a key frame is in force for the very next frame the server sends, which may
     // already be behind it in this read: it is installed here, before that frame is read.
-    if (fromServerConnection && type_ == ConnectionType::Main && frame.size() >= 9 &&
-        isDigits(frame.substr(6, 3)) && replyCode(frame) == 99) {
+    // Frames of the server's inbound connections count as the server's own here too.
+    if (type_ == ConnectionType::Main && frame.size() >= 9 && isDigits(frame.substr(6, 3)) &&
+        replyCode(frame) == 99) {
         const std::string_view word = commandWord(frame);
         if (word == "SETCKEY   " || word == "SETNEWCKEY") installKeyFromFrame(frame, word == "SETCKEY   ");
     }
@@ -672,6 +715,16 @@ void TTCPThread::sendData(std::string_view commandText, std::string_view keySele
             return;
         }
         std::unique_lock s(sendMutex_);
+        // The connection went down while this sender waited for the lock (it was built for the
+        // connection as it was): dropped, as every message is while the connection is down. Its
+        // key is blanked by now, and checking the message against it would restart the client.
+        if (!running_.load()) {
+            s.unlock();
+            RR_TRACE(kTraceFile, "senddata: connection down, not sent");
+            log("request not sent, the connection to " + host_ + " went down: " + std::string(word));
+            setTraffic(kWhite);
+            return;
+        }
         std::string key = threadKey();
         if (keySelector != "-none-") key = std::string(keySelector);
 

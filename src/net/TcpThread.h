@@ -77,6 +77,11 @@ public:
     // frame and nobody has confirmed yet changes nothing then, so a later key frame already read
     // is not undone by the dispatch of an earlier one.
     void setCkey(std::string key);
+    // The dispatch of a key frame. On the main connection every key frame read from its sockets is
+    // installed as it is read, so the dispatch only confirms it; a key this connection never read
+    // (a key frame of a connection before it, dispatched late) is ignored: false. The request
+    // connection takes the key as setCkey does.
+    bool keyFrameDispatched(std::string key);
     void stop();
     void disconnect();
     void join();
@@ -134,6 +139,7 @@ private:
     void writeKeyMismatch(std::string_view word) const;
     std::string threadKey() const;
     void setThreadKey(std::string key);
+    void blankThreadKey();
 
     std::string host_;
     int port_;
@@ -154,7 +160,7 @@ private:
     std::atomic<TimePoint::rep> lastAction_{0};
     std::atomic<TimePoint::rep> lastReceive_{0};
 
-    mutable std::mutex keyMutex_; // the thread key: written by the main thread, read by all senders
+    mutable std::mutex keyMutex_; // the thread key: changed under sendMutex_ as well, read by all
     std::string key_;
     mutable std::mutex sendMutex_; // held from framing to the last byte written
     mutable std::mutex sockMutex_; // socket numbers; sockets are closed only by the thread itself
@@ -171,6 +177,7 @@ private:
     Reading connReading_;                    // the connection socket; the thread only
     std::map<int, Reading> inbound_;         // per accepted socket; the thread only
     std::deque<std::string> keysFromFrames_; // installed from key frames, not yet confirmed (sendMutex_)
+    std::deque<std::string> keysRead_;       // the last keys read from this connection's frames (sendMutex_)
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::string resolved_;
     TcpThreadOptions options_;

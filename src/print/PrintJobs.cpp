@@ -268,8 +268,27 @@ void PrintJobs::pageEnd(std::string_view text) {
     b.state = ztpsReadyForPrint;
 }
 
+bool PrintJobs::reportNotFound(std::int64_t t) {
+    if (t < notFoundMinute_ || t - notFoundMinute_ >= 60) {
+        notFoundMinute_ = t;
+        notFoundReported_ = 0;
+    }
+    if (notFoundReported_ >= kNotFoundReportsPerMinute) {
+        ++notFoundSkipped_;
+        return false;
+    }
+    ++notFoundReported_;
+    if (notFoundSkipped_ > 0) {
+        threadLog(std::to_string(notFoundSkipped_) +
+                  " more lines of jobs without a control block, not reported");
+        notFoundSkipped_ = 0;
+    }
+    return true;
+}
+
 void PrintJobs::notFound(bool lines, std::string_view frame, std::string_view orderText, std::int64_t order,
                          std::int64_t jobNumber) {
+    if (!reportNotFound(now())) return;
     const std::string orderStr = std::to_string(order);
     const std::string jobStr = std::to_string(jobNumber);
     threadLog(std::string(lines ? "cb not found (next) " : "cb not found (end) ") + orderStr + " " + jobStr);

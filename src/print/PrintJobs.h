@@ -80,6 +80,8 @@ private:
     void pageEnd(std::string_view commandText);
     void notFound(bool lines, std::string_view frame, std::string_view orderText, std::int64_t order,
                   std::int64_t jobNumber);
+    // Whether this line of a job without a control block is reported (see kNotFoundReportsPerMinute).
+    bool reportNotFound(std::int64_t t);
     void send(const std::string& text);
     void queue(std::string text);
     void threadLog(const std::string& line);
@@ -89,6 +91,14 @@ private:
     TPrintPCLControlBlock blocks_;
     TPrintPCLInfoRec working_; // the header of the job being read
     int jobCounter_ = 0;
+    // Lines of jobs without a control block are reported in full this many times a minute at most;
+    // the rest are counted, and the count is logged with the next report. Each report costs the
+    // worker three paced sends and a dump of the blocks into the thread log: a flood of such lines
+    // from a server out of step kept it from printing the jobs it holds for many minutes.
+    static constexpr int kNotFoundReportsPerMinute = 10;
+    std::int64_t notFoundMinute_ = 0; // start of the minute counted
+    int notFoundReported_ = 0;
+    long long notFoundSkipped_ = 0;
 };
 
 } // namespace rr::print

@@ -45,6 +45,24 @@ TEST_P(RestartTest, ReportsStartsTheScriptAndEnds) {
               std::string::npos);
 }
 
+// A print confirmation still waiting in the outgoing-message table (sent once a second) when the
+// client restarts goes out before the connection ends: the server would otherwise send the job
+// again to the next process, which does not know it was printed.
+TEST_F(IntegrationTest, AConfirmationWaitingWhenTheClientRestartsLeavesFirst) {
+    client = makeClient(sim->address());
+    ASSERT_TRUE(client->connectAndKey());
+    const int id = lastConnection(*sim);
+    const std::size_t mark = sim->frameCount();
+    ASSERT_TRUE(client->core().putOutMessage("PRTPCLOK  20000004711"));
+    ASSERT_TRUE(sim->sendCommand(id, "RESTARTCLN"));
+    ASSERT_TRUE(client->pumpUntil([&] { return !client->quits.empty(); }));
+
+    const auto confirmation = sim->waitForReceived("PRTPCLOK", kWait, id, mark);
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->text, "PRTPCLOK  20000004711");
+    EXPECT_TRUE(sim->waitForReceived("DISCONNECT", kWait, id, confirmation->index));
+}
+
 INSTANTIATE_TEST_SUITE_P(Reasons, RestartTest,
                          ::testing::Values(RestartCase{"ServerCommand", "RESTARTCLN", "command RESTARTCLN"},
                                            // A value that is no number raises in its handler; the exception

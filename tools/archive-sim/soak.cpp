@@ -4,11 +4,15 @@
 // garbage header, floods the client with bursts of frames, resends every job not yet answered on
 // each new connection (as the print server does) and restarts itself on the same port. At the end
 // it lets the client finish what it holds and prints the figures:
-//   crashes, jobs printed twice, jobs printed but never confirmed, jobs lost without a report, and
-//   the client's resident memory and open files before and after.
-// The exit status is 0 when the four counts are 0, 1 when one is not, 2 for a usage error.
+//   crashes, jobs printed twice, jobs printed but never confirmed, jobs lost without a report,
+//   client restarts, and the client's resident memory and open files before and after.
+// With --viewer PATH (rr-soak-viewer) a second client, with its windows, opens reports one after
+// another all the while against a second simulator with the same faults; its crashes and restarts
+// count as well, and its openings are reported.
+// The exit status is 0 when the counts are 0, 1 when one is not, 2 for a usage error.
 //
-//   archive-soak --client PATH [--data DIR] [--seconds N] [--faults N] [--max-seconds N] [--seed N]
+//   archive-soak --client PATH [--viewer PATH] [--data DIR] [--seconds N] [--faults N]
+//                [--max-seconds N] [--seed N]
 //
 // --seconds N runs the faults for N seconds; --faults N runs them until N faults are done (at most
 // --max-seconds). Everything is bounded: the jobs in flight, the burst sizes, the time to drain.
@@ -47,6 +51,7 @@ namespace {
 
 struct Options {
     std::string client;
+    std::string viewer;
     fs::path data = "data/demo";
     int seconds = 60;
     int faults = 0; // 0: run for `seconds`
@@ -65,6 +70,8 @@ std::optional<Options> parse(int argc, char** argv) {
         std::optional<std::string> v;
         if (a == "--client" && (v = value()))
             o.client = *v;
+        else if (a == "--viewer" && (v = value()))
+            o.viewer = *v;
         else if (a == "--data" && (v = value()))
             o.data = *v;
         else if (a == "--seconds" && (v = value()))
@@ -170,7 +177,8 @@ private:
 // issued go over to the new one, as a real server keeps them in its database.
 class Server {
 public:
-    Server(fs::path data, Ledger& ledger) : data_(std::move(data)), ledger_(ledger) { start(0); }
+    // ledger: the print jobs' answers are noted there (none for the viewer's server).
+    Server(fs::path data, Ledger* ledger) : data_(std::move(data)), ledger_(ledger) { start(0); }
     void restart() {
         const int port = sim_->port();
         const auto tokens = sim_->tokens().all();
@@ -199,7 +207,7 @@ private:
         }
         sim_ = std::make_unique<rr::sim::ArchiveSim>(std::move(data), o);
         sim_->setHandler([this](rr::sim::SimConnection&, const rr::sim::SimFrame& f) {
-            ledger_.heard(f);
+            if (ledger_) ledger_->heard(f);
             return false; // the simulator answers as it always does
         });
         // The port was just given up: a restart may have to wait for it.
@@ -215,7 +223,7 @@ private:
     }
 
     fs::path data_;
-    Ledger& ledger_;
+    Ledger* ledger_;
     std::unique_ptr<rr::sim::ArchiveSim> sim_;
 };
 
@@ -370,6 +378,76 @@ private:
     bool child_ = false;
 };
 
+// The second client, with its windows, opening reports (rr-soak-viewer). It prints its figures
+// on SIGTERM; an end by a signal is a crash, status 3 a restart it asked for.
+class Viewer {
+public:
+    Viewer(const std::string& program, const fs::path& out, int port) : out_(out) {
+        const std::string server = "127.0.0.1:" + std::to_string(port);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::close(fd);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            ::execl(program.c_str(), "rr-soak-viewer", "--server", server.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    // Notes an early end.
+    void check() {
+        if (pid_ <= 0) return;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return;
+        ended(status);
+        say("report viewer ended early: " + lastLine());
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 400; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended(status);
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        ++hangs;
+        say("report viewer did not end within 20 s of SIGTERM");
+    }
+    // "openings N, pages shown M, restarts R"
+    std::string lastLine() const {
+        std::ifstream in(out_);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.rfind("openings ", 0) == 0) last = line;
+        return last;
+    }
+    int crashes = 0, restarts = 0, hangs = 0;
+
+private:
+    void ended(int status) {
+        if (WIFSIGNALED(status)) {
+            ++crashes;
+            say("report viewer ended by signal " + std::to_string(WTERMSIG(status)));
+        } else if (WEXITSTATUS(status) == 3) {
+            ++restarts;
+        } else if (WEXITSTATUS(status) != 0) {
+            ++crashes;
+            say("report viewer ended with status " + std::to_string(WEXITSTATUS(status)));
+        }
+        pid_ = -1;
+    }
+    fs::path out_;
+    pid_t pid_ = -1;
+};
+
 // The printed files: "doZadov_-_<order>-<n>.prn|.pdf" in a folder per printer.
 std::map<std::uint64_t, int> printedFiles(const fs::path& printed) {
     std::map<std::uint64_t, int> out;
@@ -456,8 +534,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception&) { // a number that is none
     }
     if (!options) {
-        std::cerr << "usage: archive-soak --client PATH [--data DIR] [--seconds N] [--faults N] "
-                     "[--max-seconds N] [--seed N]\n";
+        std::cerr << "usage: archive-soak --client PATH [--viewer PATH] [--data DIR] [--seconds N] "
+                     "[--faults N] [--max-seconds N] [--seed N]\n";
         return 2;
     }
     const Options& o = *options;
@@ -477,9 +555,16 @@ int main(int argc, char** argv) {
 
     std::mt19937 rng(o.seed);
     Ledger ledger;
-    Server server(o.data, ledger);
+    Server server(o.data, &ledger);
     say("simulator on 127.0.0.1:" + std::to_string(server.port()) + ", client home " + home.string());
     Client client(o, home, printed, server.port());
+    std::unique_ptr<Server> viewerServer;
+    std::unique_ptr<Viewer> viewer;
+    if (!o.viewer.empty()) {
+        viewerServer = std::make_unique<Server>(o.data, nullptr);
+        viewer = std::make_unique<Viewer>(o.viewer, root / "viewer.log", viewerServer->port());
+        say("report viewer against 127.0.0.1:" + std::to_string(viewerServer->port()));
+    }
 
     const auto begin = Steady::now();
     auto elapsed = [&] { return Steady::now() - begin; };
@@ -520,6 +605,30 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> percent(0, 99);
     while (Steady::now() < faultEnd && (o.faults == 0 || faults.total() < o.faults)) {
         client.check();
+        if (viewer) viewer->check();
+        // Now and then a fault hits the report viewer's connection instead.
+        if (viewerServer && percent(rng) < 30) {
+            auto& vsim = viewerServer->sim();
+            if (const auto vconn = currentConnection(vsim)) {
+                const int f = percent(rng);
+                if (f < 25) {
+                    if (vsim.closeConnection(*vconn)) ++faults.cuts;
+                } else if (f < 45) {
+                    if (vsim.closeInFrame(*vconn, 99, "RIRORIDI  GETPAGE   " + std::string(200, 'x'), 40))
+                        ++faults.cutsInFrame;
+                } else if (f < 55) {
+                    if (vsim.stallInFrame(*vconn, 99, "RIRORIDI  GETPAGE   " + std::string(300, 'x'), 20))
+                        ++faults.stalls;
+                } else if (f < 75) {
+                    if (vsim.sendGarbageHeader(*vconn)) ++faults.garbage;
+                } else {
+                    int sent = 0;
+                    for (int i = 0; i < 300; ++i)
+                        if (vsim.sendCommand(*vconn, "ALIVE     ")) ++sent;
+                    if (sent > 0) ++faults.bursts;
+                }
+            }
+        }
         auto& sim = server.sim();
         conn = currentConnection(sim);
         if (conn && conn != served) {
@@ -544,6 +653,7 @@ int main(int argc, char** argv) {
             const int f = percent(rng);
             if (Steady::now() - lastRestart > restartEvery) {
                 server.restart();
+                if (viewerServer) viewerServer->restart();
                 lastRestart = Steady::now();
                 ++faults.restarts;
                 continue;
@@ -609,7 +719,9 @@ int main(int argc, char** argv) {
     const long rssAfter = lastPid > 0 ? rssKb(lastPid) : -1;
     const int fdsAfter = lastPid > 0 ? openFiles(lastPid) : -1;
     client.stop();
+    if (viewer) viewer->stop();
     server.sim().stop();
+    if (viewerServer) viewerServer->sim().stop();
 
     // The figures.
     const auto jobs = ledger.snapshot();
@@ -649,10 +761,17 @@ int main(int argc, char** argv) {
     say("jobs lost without a report " + std::to_string(lost));
     say("client restarts " + std::to_string(client.restarts) + ", hangs at the end " +
         std::to_string(client.hangs));
+    if (viewer) {
+        const std::string line = viewer->lastLine();
+        say("report viewer: " + (line.empty() ? std::string("no figures") : line) + ", crashes " +
+            std::to_string(viewer->crashes) + ", hangs at the end " + std::to_string(viewer->hangs));
+    }
     say("RSS " + mb(rssBefore) + " -> " + mb(rssAfter) + ", fds " + std::to_string(fdsBefore) + " -> " +
         std::to_string(fdsAfter) + (lastPid != firstPid ? " (after: the restarted process)" : ""));
-    const bool ok =
-        client.crashes == 0 && printedTwice == 0 && printedUnconfirmed == 0 && lost == 0 && client.hangs == 0;
+    const bool ok = client.crashes == 0 && printedTwice == 0 && printedUnconfirmed == 0 && lost == 0 &&
+                    client.restarts == 0 && client.hangs == 0 &&
+                    (!viewer || (viewer->crashes == 0 && viewer->restarts == 0 && viewer->hangs == 0 &&
+                                 !viewer->lastLine().empty()));
     say(ok ? "PASS" : "FAIL (client log: " + (home / "client.log").string() + ")");
     if (ok) {
         std::error_code ec;

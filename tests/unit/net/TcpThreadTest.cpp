@@ -4,12 +4,15 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <dirent.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -483,6 +486,34 @@ TEST_F(TcpThreadTest, DispatchOfAKeyFrameAlreadyInstalledChangesNothing) {
     EXPECT_TRUE(conn->hasKey());
 }
 
+// A key frame of the connection before, dispatched only after the next connection got its own
+// key (the message table was full of a burst): the key is not the new server's, and installed it
+// would encipher every frame after it with a key that server never gave. It is ignored; the new
+// connection's own key frame is taken.
+TEST_F(TcpThreadTest, AKeyFrameOfAReplacedConnectionDispatchedLateIsIgnored) {
+    open();
+    peer.send(serverFrame(99, "SETNEWCKEY", "old-key"));
+    ASSERT_TRUE(nextFrame());
+    auto next = std::make_unique<TTCPThread>("127.0.0.1", server.port(), ConnectionType::Main, queue, sink,
+                                             link, SystemClock::instance(), options);
+    const Peer nextPeer = server.accept();
+    ASSERT_TRUE(nextPeer.valid());
+    ASSERT_TRUE(sink.waitForCount(EvMainConnected, 2));
+    nextPeer.send(serverFrame(99, "SETNEWCKEY", "new-key"));
+    ASSERT_TRUE(nextFrame());
+
+    EXPECT_FALSE(next->keyFrameDispatched("old-key")); // the late dispatch of the first frame
+    EXPECT_TRUE(next->keyFrameDispatched("new-key"));
+    EXPECT_EQ(link.currentKey(), "new-key");
+    next->sendData("PRTPCLOK  20000000001");
+    EXPECT_EQ(enciphered(nextPeer.receive(6 + 21).value_or(""), "new-key"), "000021PRTPCLOK  20000000001");
+    // Its own key frame is taken even after a key set in between (the connected handler's blank key).
+    next->setCkey({});
+    EXPECT_TRUE(next->keyFrameDispatched("new-key"));
+    EXPECT_EQ(link.currentKey(), "new-key");
+    next.reset();
+}
+
 // A server that stops in the middle of a frame (20 of 500 body bytes, then silence): the frame is
 // dropped and the connection counted as lost once the missing bytes have not come in time.
 TEST_F(TcpThreadTest, FrameStoppingInTheMiddleIsDroppedAndTheConnectionLost) {
@@ -565,6 +596,82 @@ TEST_F(TcpThreadTest, ALateSendOnAReplacedConnectionLeavesTheNewConnectionsKeysA
     conn->sendData("GETALIVE  ");
     EXPECT_EQ(link.currentKey(), "newkey");
     next.reset();
+}
+
+// The client's own end of its connection to the given server port, found among this process's
+// sockets (the connection thread keeps its socket to itself).
+int clientSocketTo(int serverPort) {
+    int found = -1;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return -1;
+    while (dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2 || fd == dirfd(dir)) continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == serverPort)
+            found = fd;
+    }
+    closedir(dir);
+    return found;
+}
+
+bool traceHas(std::string_view text) {
+    for (const auto& line : traceRing().traceLines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A sender that waits for the send lock while the connection is taken down (the print worker's
+// report behind a keep-alive answer, and the server cuts the connection): it finds the connection
+// down and its message is dropped, as every message is while the connection is down. Checked
+// against the key the loss had blanked meanwhile, it used to find "ckey changed" and restart the
+// client.
+TEST_F(TcpThreadTest, ASendWaitingForTheLockWhileTheConnectionGoesDownIsDroppedWithoutARestart) {
+    LoopbackServer deaf(4096);
+    options.sendTimeoutMs = 60000; // the first send waits in its write until the loss frees it
+    conn = std::make_unique<TTCPThread>("127.0.0.1", deaf.port(), ConnectionType::Main, queue, sink, link,
+                                        SystemClock::instance(), options);
+    const Peer reader = deaf.accept();
+    ASSERT_TRUE(reader.valid());
+    ASSERT_TRUE(sink.waitForCode(EvMainConnected));
+    // Small buffers on both sides: a frame of 60 000 bytes cannot be written whole while the
+    // server reads nothing.
+    const int client = clientSocketTo(deaf.port());
+    ASSERT_GE(client, 0);
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    conn->setExceptLog([&](std::string l) {
+        std::lock_guard g(linesMutex);
+        lines.push_back(std::move(l));
+    });
+    conn->setCkey("sessionkey");
+
+    // The first sender holds the send lock, stuck in its write: its first bytes have arrived.
+    std::thread first([this] { conn->sendData("WRITELOG  " + std::string(60000, 'x')); });
+    pollfd p{reader.fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, static_cast<int>(kWait.count())), 1);
+    // The second one has passed the check of the running connection and waits for the lock (its
+    // trace line is a new entry of the emptied ring, not a repeat of the first sender's).
+    traceRing().clear();
+    const std::string report = "WRITELOGX DN      used ControlBlocks:|49 / 50";
+    std::thread second([&] { conn->sendData(report); });
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    while (!traceHas("senddata: " + report) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(traceHas("senddata: " + report));
+
+    conn->disconnect(); // as a new connect attempt takes the old connection down
+    first.join();
+    second.join();
+
+    EXPECT_EQ(sink.count(EvRestartRequest), 0u);
+    std::lock_guard g(linesMutex);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(conn->hasKey());
 }
 
 // A server that reads nothing: once the buffers are full, a send waits for its time limit and

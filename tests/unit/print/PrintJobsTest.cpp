@@ -246,6 +246,29 @@ TEST_F(PrintJobsFixture, LinesForAnUnknownJobAreReported) {
     EXPECT_EQ(sender.sent[0], "WRITELOG  ERROR: ControlBlock not found (end): 0000000071 (71,8)");
 }
 
+// A flood of lines for jobs the client does not know: a few reports a minute, the rest counted, so
+// that the worker gets back to the jobs it holds (each report costs it three paced sends).
+TEST_F(PrintJobsFixture, AFloodOfLinesForUnknownJobsIsReportedAFewTimesAMinute) {
+    auto held = pageJob(70, 8);
+    push(sim::pageStartMessage(held));
+    sender.clear();
+    for (int i = 0; i < 500; ++i)
+        push(sim::pageLinesMessage(pageJob(1000 + i, 1), {" stray"}));
+    EXPECT_EQ(sender.sent.size(), 3u * 10u);
+    EXPECT_EQ(sender.sent[0], "WRITELOG  ERROR: ControlBlock not found (next): 0000001000 (1000,1)");
+    // A minute later the next one is reported again, with the count of those left out.
+    clock.advanceSeconds(60);
+    sender.clear();
+    threadLog.clear();
+    push(sim::pageLinesMessage(pageJob(2000, 1), {" stray"}));
+    EXPECT_EQ(sender.sent.size(), 3u);
+    ASSERT_FALSE(threadLog.empty());
+    EXPECT_EQ(threadLog.front(), "490 more lines of jobs without a control block, not reported");
+    // The job held goes on as ever.
+    push(sim::pageEndMessage(held));
+    EXPECT_EQ(jobs.blocks()[slotOf(70)].state, ztpsReadyForPrint);
+}
+
 TEST_F(PrintJobsFixture, LabelDataIsCutIn250CharacterChunksAndConverted) {
     SimLabelJob l{SimLabelJob::Variant::Normal,  900, "ZEBRA", 1, "a", "b", "c",
                   std::string(250, 'x') + "\xF8"};
