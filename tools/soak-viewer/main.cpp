@@ -155,7 +155,7 @@ int run(const std::string& server) {
         if (rows == 0) continue;
         const int row = std::uniform_int_distribution<int>(1, rows)(rng);
         viewer->clearReports(); // so that the report's first page shows as new
-        lists->sgReportsClick(rr::browse::ListPage::Folder, row, rr::browse::ReportTable::ColName);
+        lists->selectCell(rr::browse::ListPage::Folder, row, rr::browse::ReportTable::ColName);
         ++openings;
         if (waitFor([&] { return viewer->lastPageLoaded() > 0 || viewer->lineCount() > 0; }, 15000)) ++shown;
         // A moment on the page, as a reader would take.
