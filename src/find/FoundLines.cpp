@@ -1,7 +1,6 @@
 #include "find/FoundLines.h"
 
 #include <algorithm>
-#include <array>
 
 #include "find/MarkedUpLines.h"
 
@@ -9,20 +8,19 @@ namespace rr::find {
 
 namespace {
 
-constexpr std::array<unsigned char, 256> makeFold() {
-    std::array<unsigned char, 256> t{};
-    for (unsigned i = 0; i < 256; ++i)
-        t[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
-    return t;
+// Only A-Z become a-z, a block at a time (without a table the compiler does it many bytes at once).
+void foldAZ(char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(c - 'A') < 26 ? c + ('a' - 'A') : c);
+    }
 }
-constexpr std::array<unsigned char, 256> kFold = makeFold();
 
 } // namespace
 
 std::string FoundLines::lowerAZ(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    foldAZ(out.data(), out.size());
     return out;
 }
 
@@ -43,6 +41,9 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
     if (findText_.empty()) return; // an empty text is found nowhere
     const bool useMarkup = markup && markup->markedUp() && markup->builtFor() == store.generation();
     const std::string_view needle(findText_);
+    // The report is read through a buffer: a search over every line leaves no more of a large
+    // report in memory than the views show of it.
+    viewer::RowReader reader(store, options.matchCase ? nullptr : &foldAZ);
     std::string folded;
     int page = 1;
     int lineInPage = -1;
@@ -54,13 +55,18 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
             continue;
         }
         ++lineInPage;
-        std::string_view line = useMarkup ? markup->text(store, row) : store.text(row);
-        if (line.size() < needle.size()) continue;
-        if (!options.matchCase) {
-            folded.resize(line.size());
-            std::transform(line.begin(), line.end(), folded.begin(),
-                           [](char c) { return static_cast<char>(kFold[static_cast<unsigned char>(c)]); });
-            line = folded;
+        std::string_view line;
+        if (useMarkup && markup->rowHasMarkup(row)) { // its text without the tags
+            line = markup->text(store, row);
+            if (line.size() < needle.size()) continue;
+            if (!options.matchCase) {
+                folded.assign(line);
+                foldAZ(folded.data(), folded.size());
+                line = folded;
+            }
+        } else {
+            line = reader.text(row);
+            if (line.size() < needle.size()) continue;
         }
         std::size_t p = line.find(needle);
         if (p == std::string_view::npos) continue;
