@@ -1,6 +1,8 @@
 #include "find/FoundLines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "find/MarkedUpLines.h"
 
@@ -8,11 +10,24 @@ namespace rr::find {
 
 namespace {
 
-// Only A-Z become a-z, a block at a time (without a table the compiler does it many bytes at once).
+// Only A-Z become a-z: eight bytes at a time (bytes from 128 up are never letters to fold).
 void foldAZ(char* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes + i, 8);
+        const std::uint64_t low7 = x & ~kHigh;
+        const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes; // high bit: at least 'A'
+        const std::uint64_t pastZ = low7 + (0x7F - 'Z') * kOnes; // high bit: past 'Z'
+        const std::uint64_t upper = (fromA ^ pastZ) & ~x & kHigh;
+        x ^= upper >> 2; // 0x20 more: the small letter
+        std::memcpy(bytes + i, &x, 8);
+    }
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        bytes[i] = static_cast<char>(static_cast<unsigned char>(c - 'A') < 26 ? c + ('a' - 'A') : c);
+        if (c >= 'A' && c <= 'Z') bytes[i] = static_cast<char>(c + ('a' - 'A'));
     }
 }
 
