@@ -143,8 +143,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     uc.wait = platform_.wait;
     uc.programArgs = options_.ownSwitches();
     uc.stopRequestConnection = [this] { supervisor_->stopRequestConnection(); };
-    CompositionInputs inputs{
-        *context_, *tokenStore_, std::move(sc), front, options_.printTo, options_.loginUser, std::move(uc), {}};
+    CompositionInputs inputs{*context_,        *tokenStore_,       std::move(sc), front,
+                             options_.printTo, options_.loginUser, std::move(uc), {}};
     inputs.admin.token = [this] { return tokenStore_->readToken(instance_); };
     inputs.admin.lastReceive = [this] { return liveness_.lastReceiveTime(); };
     inputs.admin.mainLastReceive = [this]() -> std::optional<TimePoint> {

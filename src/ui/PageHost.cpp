@@ -20,7 +20,9 @@ std::size_t placeOf(const QString& name) {
 
 } // namespace
 
-QStatusBar& PageHost::statusBar() { return window_.statusBar(); }
+QStatusBar& PageHost::statusBar() {
+    return window_.statusBar();
+}
 
 void PageHost::addPage(QWidget* page, const QString& caption) {
     const std::size_t place = placeOf(page->objectName());

@@ -62,8 +62,8 @@ protected:
     void SetUp() override {
         IntegrationTest::SetUp();
         update::ProgramSignature::makeKeyPair(key, secret);
-        client =
-            std::make_unique<IntegrationClient>(IntegrationClient::Options{sim->address(), {}, {}, {}, {}}, key);
+        client = std::make_unique<IntegrationClient>(
+            IntegrationClient::Options{sim->address(), {}, {}, {}, {}}, key);
         ASSERT_TRUE(client->connectAndKey());
         program = client->core().paths().programFile;
         standIn = readAll(RR_UPDATE_STANDIN);

@@ -16,7 +16,9 @@ UpdateProgress::UpdateProgress(QWidget* parent) : QProgressBar(parent) {
     hide();
 }
 
-void UpdateProgress::install(PageHost& host, update::SelfUpdate& feature) { install(host.statusBar(), feature); }
+void UpdateProgress::install(PageHost& host, update::SelfUpdate& feature) {
+    install(host.statusBar(), feature);
+}
 
 UpdateProgress* UpdateProgress::install(QStatusBar& statusBar, update::SelfUpdate& feature) {
     auto* image = new UpdateProgress(&statusBar);

@@ -110,7 +110,9 @@ void ServerProtocol::addServices() {
         [this](SimConnection& c, const SimFrame& f) { reports_->handle(c, f); });
     s.add("GETTXTFILE", [this](SimConnection& c, const SimFrame&) { textFile(c); });
     for (const char* word : {"CHKUPDATE2", "GETSWPART", "GETUPDPROG"})
-        s.add(word, [this](SimConnection& c, const SimFrame& f) { update_.handle(c, f, data_.updateProgramVersion); });
+        s.add(word, [this](SimConnection& c, const SimFrame& f) {
+            update_.handle(c, f, data_.updateProgramVersion);
+        });
     s.add("DISCONNECT", [this](SimConnection& c, const SimFrame&) {
         log_(c, "client asked to disconnect");
         c.close();
