@@ -45,7 +45,9 @@ TEST(UpdateMessages, Announcement) {
 }
 
 TEST(UpdateMessages, PartAnswer) {
-    PartAnswer p = parsePartAnswer(cmd("GETSWPART", std::string("000170000300004ab\0d", 19)));
+    // The answer's bytes view the command text: it must outlive them.
+    const std::string text = cmd("GETSWPART", std::string("000170000300004ab\0d", 19));
+    PartAnswer p = parsePartAnswer(text);
     EXPECT_EQ(p.partNr, 3);
     EXPECT_EQ(p.bytes, std::string_view("ab\0d", 4));
     EXPECT_FALSE(p.shortPiece);
