@@ -29,13 +29,7 @@ void LocalPrintRun::abandon() {
     if (state_ == State::Waiting && shared_ != nullptr) shared_->forget(ticket_);
     if (painter_.isActive()) painter_.end();
     if (!spoolFile_.isEmpty()) QFile::remove(spoolFile_);
-    if (holding_) shared_->end();
-    holding_ = false;
-    state_ = State::Idle;
-    ++generation_;
-    spool_.reset();
-    printer_.reset();
-    spoolFile_.clear();
+    release();
 }
 
 void LocalPrintRun::post(void (LocalPrintRun::*step)()) {
@@ -137,13 +131,7 @@ void LocalPrintRun::finish() {
     } else if (!spoolFile_.isEmpty()) {
         QFile::remove(spoolFile_);
     }
-    if (holding_) shared_->end();
-    holding_ = false;
-    state_ = State::Idle;
-    ++generation_;
-    spool_.reset();
-    printer_.reset();
-    spoolFile_.clear();
+    release();
     emit ended(complete);
 }
 
@@ -191,6 +179,17 @@ void LocalPrintRun::printLine(int y, int lineHeight, const QString& text) {
         bandToggle_ = !bandToggle_;
     }
     painter_.drawText(5, y + painter_.fontMetrics().ascent(), text.left(charsPerLine_));
+}
+
+// Lets the shared printer go and forgets the run: posts of the run that arrive later are dropped.
+void LocalPrintRun::release() {
+    if (holding_) shared_->end();
+    holding_ = false;
+    state_ = State::Idle;
+    ++generation_;
+    spool_.reset();
+    printer_.reset();
+    spoolFile_.clear();
 }
 
 } // namespace rr::localprint

@@ -80,6 +80,7 @@ signals:
     void ended(bool complete);
 
 private:
+    void release();
     enum class State { Idle, Waiting, Drawing };
 
     // Ends a run at once, without a word: the program ends or the run goes.
