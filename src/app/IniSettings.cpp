@@ -229,6 +229,20 @@ void IniSettings::writeSetting(std::string_view key, int instance, std::string_v
     writeFileAtomic(file_, t.str(), 0600);
 }
 
+void IniSettings::writeSettings(const KeyValues& values, int instance) {
+    const std::string section = sectionFor(instance);
+    FileLock lock(lockFile(), LOCK_EX);
+    IniText t = IniText::parse(readWhole(file_).value_or(std::string()));
+    for (const auto& [key, value] : values) {
+        if (!validKey(key)) continue;
+        const std::string v = cleanValue(value);
+        t.write("general", key, v);
+        if (section != "general") t.write(section, key, v);
+    }
+    // One file written (and flushed to the disk) for all of them.
+    writeFileAtomic(file_, t.str(), 0600);
+}
+
 void IniSettings::removeSetting(std::string_view key, int instance) {
     const std::string section = sectionFor(instance);
     FileLock lock(lockFile(), LOCK_EX);

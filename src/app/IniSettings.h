@@ -20,6 +20,7 @@ public:
 
     std::string readSetting(std::string_view key, int instance) override;
     void writeSetting(std::string_view key, int instance, std::string_view value) override;
+    void writeSettings(const KeyValues& values, int instance) override;
     void removeSetting(std::string_view key, int instance) override;
     std::vector<std::pair<std::string, std::string>> readSection(std::string_view section) override;
 

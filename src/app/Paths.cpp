@@ -98,8 +98,15 @@ std::string Paths::restartScriptText() const {
 
 bool Paths::writeRestartScript() const {
     std::error_code ec;
+    // Most starts find the script the last start wrote: a plain file of the owner's with the same
+    // text is kept (a write is flushed to the disk, which the start would wait for).
+    const std::string text = restartScriptText();
+    const fs::file_status st = fs::symlink_status(restartScript, ec);
+    if (!ec && fs::is_regular_file(st) && st.permissions() == fs::perms::owner_all &&
+        readFileBytes(restartScript) == text)
+        return true;
     fs::remove(restartScript, ec);
-    if (!writeFileAtomic(restartScript, restartScriptText(), 0700)) return false;
+    if (!writeFileAtomic(restartScript, text, 0700)) return false;
     fs::permissions(restartScript, fs::perms::owner_all, fs::perm_options::replace, ec);
     return !ec;
 }

@@ -66,10 +66,6 @@ Startup::Outcome Startup::run() {
 
     if (!options_.hiddenUserId.empty()) autologin_ = false;
 
-    settings_.writeSetting("RunningCount", instance_, std::to_string(instance_)); // counted just above
-    settings_.writeSetting("StartTime", instance_, formatDateTime(local));
-    settings_.writeSetting("StartTimeSec", instance_, std::to_string(dateTimeToUnix(local)));
-
     // The window's last place, as the previous run left it, before this start writes its own.
     constexpr std::int64_t kNone = INT64_MIN;
     const std::int64_t lastLeft = toIntOr(settings_.readSetting("LastPosX", instance_), kNone);
@@ -87,8 +83,13 @@ Startup::Outcome Startup::run() {
         lastWindow_ = w;
     }
     windowPos_ = InstanceCounter::windowPosition(instance_);
-    settings_.writeSetting("LastPosX", instance_, std::to_string(windowPos_));
-    settings_.writeSetting("LastPosY", instance_, std::to_string(windowPos_));
+    // The start's settings in one write of the file (each write is flushed to the disk).
+    settings_.writeSettings({{"RunningCount", std::to_string(instance_)}, // counted just above
+                             {"StartTime", formatDateTime(local)},
+                             {"StartTimeSec", std::to_string(dateTimeToUnix(local))},
+                             {"LastPosX", std::to_string(windowPos_)},
+                             {"LastPosY", std::to_string(windowPos_)}},
+                            instance_);
 
     lastExLogDelete_ = toIntOr(settings_.readSetting("lastExLogDelete", SettingsStore::kRunningCount), 0);
     if (settings_.readSetting("Autologin", SettingsStore::kRunningCount) == "N") autologin_ = false;

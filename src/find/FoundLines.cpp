@@ -1,7 +1,8 @@
 #include "find/FoundLines.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "find/MarkedUpLines.h"
 
@@ -9,20 +10,32 @@ namespace rr::find {
 
 namespace {
 
-constexpr std::array<unsigned char, 256> makeFold() {
-    std::array<unsigned char, 256> t{};
-    for (unsigned i = 0; i < 256; ++i)
-        t[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
-    return t;
+// Only A-Z become a-z: eight bytes at a time (bytes from 128 up are never letters to fold).
+void foldAZ(char* bytes, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes + i, 8);
+        const std::uint64_t low7 = x & ~kHigh;
+        const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes; // high bit: at least 'A'
+        const std::uint64_t pastZ = low7 + (0x7F - 'Z') * kOnes; // high bit: past 'Z'
+        const std::uint64_t upper = (fromA ^ pastZ) & ~x & kHigh;
+        x ^= upper >> 2; // 0x20 more: the small letter
+        std::memcpy(bytes + i, &x, 8);
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 'A' && c <= 'Z') bytes[i] = static_cast<char>(c + ('a' - 'A'));
+    }
 }
-constexpr std::array<unsigned char, 256> kFold = makeFold();
 
 } // namespace
 
 std::string FoundLines::lowerAZ(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    foldAZ(out.data(), out.size());
     return out;
 }
 
@@ -43,6 +56,9 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
     if (findText_.empty()) return; // an empty text is found nowhere
     const bool useMarkup = markup && markup->markedUp() && markup->builtFor() == store.generation();
     const std::string_view needle(findText_);
+    // The report is read through a buffer: a search over every line leaves no more of a large
+    // report in memory than the views show of it.
+    viewer::RowReader reader(store, options.matchCase ? nullptr : &foldAZ);
     std::string folded;
     int page = 1;
     int lineInPage = -1;
@@ -54,13 +70,18 @@ void FoundLines::search(const LineStore& store, const MarkedUpLines* markup, std
             continue;
         }
         ++lineInPage;
-        std::string_view line = useMarkup ? markup->text(store, row) : store.text(row);
-        if (line.size() < needle.size()) continue;
-        if (!options.matchCase) {
-            folded.resize(line.size());
-            std::transform(line.begin(), line.end(), folded.begin(),
-                           [](char c) { return static_cast<char>(kFold[static_cast<unsigned char>(c)]); });
-            line = folded;
+        std::string_view line;
+        if (useMarkup && markup->rowHasMarkup(row)) { // its text without the tags
+            line = markup->text(store, row);
+            if (line.size() < needle.size()) continue;
+            if (!options.matchCase) {
+                folded.assign(line);
+                foldAZ(folded.data(), folded.size());
+                line = folded;
+            }
+        } else {
+            line = reader.text(row);
+            if (line.size() < needle.size()) continue;
         }
         std::size_t p = line.find(needle);
         if (p == std::string_view::npos) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "common/Charset.h"
 
@@ -125,6 +126,40 @@ void LineStore::attachFile(MappedFile file) {
 void LineStore::attachMemory(std::string fileBytes) {
     file_ = MappedFile();
     memory_ = std::move(fileBytes);
+}
+
+RowReader::RowReader(const LineStore& store, Recode recode, std::size_t blockBytes)
+    : store_(store), recode_(recode), blockBytes_(std::max<std::size_t>(blockBytes, 1)) {}
+
+std::string_view RowReader::text(std::size_t row) {
+    const auto& rows = store_.rows_;
+    if (row >= rows.size()) return {};
+    const std::uint64_t r = rows[row];
+    if ((r & LineStore::kBreakBit) != 0) return {};
+    const std::size_t all = store_.buffer().size();
+    const auto offset = static_cast<std::size_t>(r & LineStore::kOffsetMask);
+    if (offset >= all) return {};
+    const std::size_t length = std::min(
+        static_cast<std::size_t>((r & ~LineStore::kBreakBit) >> LineStore::kLengthShift), all - offset);
+    if (length == 0) return {};
+    if (offset < from_ || offset + length > to_) fill(offset, length);
+    return {buffer_.get() + (offset - from_), length};
+}
+
+void RowReader::fill(std::size_t offset, std::size_t length) {
+    const std::string_view all = store_.buffer();
+    const std::size_t n = std::min(std::max(blockBytes_, length), all.size() - offset);
+    if (capacity_ < n) {
+        buffer_ = std::make_unique<char[]>(n);
+        capacity_ = n;
+    }
+    from_ = to_ = 0;
+    // A file that cannot be read (it always can) is read through its mapping.
+    if (store_.file_.empty() || !store_.file_.readAt(offset, buffer_.get(), n))
+        std::memcpy(buffer_.get(), all.data() + offset, n);
+    if (recode_) recode_(buffer_.get(), n);
+    from_ = offset;
+    to_ = offset + n;
 }
 
 } // namespace rr::viewer

@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,8 @@ struct RowRange {
     std::size_t size() const { return end - first; }
     bool empty() const { return end <= first; }
 };
+
+class RowReader;
 
 class LineStore {
 public:
@@ -87,6 +91,7 @@ public:
     void reserveRows(std::size_t n) { rows_.reserve(n); }
 
 private:
+    friend class RowReader;
     static constexpr std::uint64_t kBreakBit = std::uint64_t{1} << 63;
     static constexpr int kLengthShift = 40;
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kLengthShift) - 1;
@@ -101,6 +106,34 @@ private:
     MappedFile file_;                      // read from the cache
     static std::uint64_t nextGeneration();
     std::uint64_t generation_ = nextGeneration();
+};
+
+// Reads the rows' text one after the other through a buffer of its own, for a pass over the whole
+// report (find). The bytes of a mapped file are read from the file rather than through the
+// mapping: a mapped page once touched stays in the process's memory as long as the report is
+// loaded, while the buffer is reused, so that what stays is what the views have shown. Rows asked
+// for in ascending order are read a block at a time; any order gives the right text.
+class RowReader {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+    // Applied to every block read, before its rows are handed out (folding the case of letters).
+    using Recode = void (*)(char* bytes, std::size_t n);
+
+    explicit RowReader(const LineStore& store, Recode recode = nullptr, std::size_t blockBytes = kBlockBytes);
+    // The row's text as LineStore::text gives it, recoded, in the reader's buffer: valid until the
+    // next call. Empty for a page-break row or a row past the end.
+    std::string_view text(std::size_t row);
+
+private:
+    void fill(std::size_t offset, std::size_t length);
+
+    const LineStore& store_;
+    Recode recode_;
+    std::size_t blockBytes_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t from_ = 0; // the buffer holds the bytes [from_, to_) of the store's text
+    std::size_t to_ = 0;
 };
 
 } // namespace rr::viewer

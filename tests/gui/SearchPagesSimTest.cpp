@@ -191,9 +191,9 @@ TEST_F(SearchPagesSim, DatesAreTypedBesideADropDownCalendarAndThePeriodRuleIsANo
     guard.start(20);
     auto* from = child<QLineEdit>("edtSrchFromDate");
     auto* to = child<QLineEdit>("edtSrchToDate");
-    auto* calendar = child<QCalendarWidget>("CalendarDialog2");
     QTest::mouseClick(from, Qt::LeftButton);
     QCoreApplication::processEvents();
+    auto* calendar = child<QCalendarWidget>("CalendarDialog2"); // made when it first drops down
     EXPECT_FALSE(modalSeen);
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_FALSE(calendar->isWindow());

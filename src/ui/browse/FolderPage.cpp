@@ -111,7 +111,11 @@ FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::Report
     filter_ = new QLineEdit(this);
     filter_->setObjectName(n.filter);
     filter_->setPlaceholderText("Filter");
-    filter_->setClearButtonEnabled(true);
+    // The clear button shows only over a text; its icon (the icon theme and the image plugins are
+    // loaded for it) is fetched when the field first gets one, not at the program's start.
+    connect(
+        filter_, &QLineEdit::textChanged, filter_, [f = filter_] { f->setClearButtonEnabled(true); },
+        Qt::SingleShotConnection);
 
     gridModel_ = new ReportTableModel(lists.table(page), this);
     grid_ = new ReportGridControl(this);

@@ -92,8 +92,6 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
     }
     btnSrchFromDate_ = dropDownButton(this, "btnSrchFromDate");
     btnSrchToDate_ = dropDownButton(this, "btnSrchToDate");
-    calendarFrom_ = dropDownCalendar(this, "CalendarDialog2");
-    calendarTo_ = dropDownCalendar(this, "CalendarDialog3");
     lblSrchPeriodNote_ = new QLabel(this);
     lblSrchPeriodNote_->setObjectName("lblSrchPeriodNote");
     lblSrchPeriodNote_->setStyleSheet("color: #8a4b00;");
@@ -165,15 +163,13 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
             [this] { search_.setToDate(edtSrchToDate_->text().toStdString()); });
     connect(btnSrchFromDate_, &QToolButton::clicked, this, [this] { dropCalendar(DateField::From); });
     connect(btnSrchToDate_, &QToolButton::clicked, this, [this] { dropCalendar(DateField::To); });
-    connect(calendarFrom_, &QCalendarWidget::clicked, this,
-            [this](const QDate& d) { dateChosen(DateField::From, d); });
-    connect(calendarTo_, &QCalendarWidget::clicked, this,
-            [this](const QDate& d) { dateChosen(DateField::To, d); });
     // The open calendar follows a date typed into its field.
-    for (auto [e, c] : {std::pair{edtSrchFromDate_, calendarFrom_}, std::pair{edtSrchToDate_, calendarTo_}})
-        connect(e, &QLineEdit::textEdited, c, [c](const QString& text) {
+    for (auto [e, field] :
+         {std::pair{edtSrchFromDate_, DateField::From}, std::pair{edtSrchToDate_, DateField::To}})
+        connect(e, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             const QDate d = QDate::fromString(text.trimmed(), "d.M.yyyy");
-            if (d.isValid()) c->setSelectedDate(d);
+            if (QCalendarWidget* c = field == DateField::From ? calendarFrom_ : calendarTo_; c && d.isValid())
+                c->setSelectedDate(d);
         });
     connect(cbBackgroundSearch_, &QCheckBox::clicked, this, [this](bool on) { search_.setBackground(on); });
     connect(btnSearchReports_, &QPushButton::clicked, this, [this] {
@@ -211,11 +207,11 @@ bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
     const bool from = watched == edtSrchFromDate_;
     if (from || watched == edtSrchToDate_) {
         const DateField field = from ? DateField::From : DateField::To;
-        QCalendarWidget* calendar = from ? calendarFrom_ : calendarTo_;
+        const bool shown = calendarShown(field);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             // The calendar drops down; the click still places the cursor for typing.
-            if (!calendar->isVisible()) dropCalendar(field);
+            if (!shown) dropCalendar(field);
             break;
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
@@ -223,16 +219,16 @@ bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
                 dropCalendar(field);
                 return true;
             }
-            if (k->key() == Qt::Key_Escape && calendar->isVisible()) {
-                calendar->hide();
+            if (k->key() == Qt::Key_Escape && shown) {
+                foldCalendars();
                 return true;
             }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && calendar->isVisible())
-                calendar->hide(); // the typed date counts (editingFinished)
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && shown)
+                foldCalendars(); // the typed date counts (editingFinished)
             break;
         }
         case QEvent::FocusOut:
-            calendar->hide();
+            foldCalendars();
             break;
         default:
             break;
@@ -243,12 +239,12 @@ bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
 
 void SearchPage::dropCalendar(DateField field) {
     QLineEdit* e = field == DateField::From ? edtSrchFromDate_ : edtSrchToDate_;
-    QCalendarWidget* calendar = field == DateField::From ? calendarFrom_ : calendarTo_;
-    if (calendar->isVisible()) {
-        calendar->hide();
+    if (calendarShown(field)) {
+        foldCalendars();
         return;
     }
     foldCalendars();
+    QCalendarWidget* calendar = makeCalendar(field);
     if (const auto seconds = search::SearchPeriod::readDate(e->text().toStdString()))
         calendar->setSelectedDate(
             QDate::fromString(fromUtf8(search::SearchPeriod::formatDate(*seconds)), "dd.MM.yyyy"));
@@ -261,8 +257,23 @@ void SearchPage::dropCalendar(DateField field) {
 }
 
 void SearchPage::foldCalendars() {
-    calendarFrom_->hide();
-    calendarTo_->hide();
+    for (QCalendarWidget* c : {calendarFrom_, calendarTo_})
+        if (c) c->hide();
+}
+
+bool SearchPage::calendarShown(DateField field) const {
+    const QCalendarWidget* c = field == DateField::From ? calendarFrom_ : calendarTo_;
+    return c && c->isVisible();
+}
+
+QCalendarWidget* SearchPage::makeCalendar(DateField field) {
+    // Made when it first drops down, not with the page at the program's start.
+    QCalendarWidget*& c = field == DateField::From ? calendarFrom_ : calendarTo_;
+    if (!c) {
+        c = dropDownCalendar(this, field == DateField::From ? "CalendarDialog2" : "CalendarDialog3");
+        connect(c, &QCalendarWidget::clicked, this, [this, field](const QDate& d) { dateChosen(field, d); });
+    }
+    return c;
 }
 
 void SearchPage::dateChosen(DateField field, const QDate& date) {

@@ -69,6 +69,8 @@ private:
     // Drops the field's calendar down below it (or folds it away when it shows).
     void dropCalendar(search::DateField field);
     void foldCalendars();
+    bool calendarShown(search::DateField field) const;
+    QCalendarWidget* makeCalendar(search::DateField field);
     void dateChosen(search::DateField field, const QDate& date);
     void criteriaToFeature();
     void showSortIndicator();
@@ -85,8 +87,8 @@ private:
     QLabel* lblSrchPeriodNote_;
     QToolButton* btnSrchFromDate_;
     QToolButton* btnSrchToDate_;
-    QCalendarWidget* calendarFrom_; // CalendarDialog2
-    QCalendarWidget* calendarTo_;   // CalendarDialog3
+    QCalendarWidget* calendarFrom_ = nullptr; // CalendarDialog2, made when it first drops down
+    QCalendarWidget* calendarTo_ = nullptr;   // CalendarDialog3
     QCheckBox* cbBackgroundSearch_;
     QPushButton* btnSearchReports_;
     ReportTableModel* gridModel_;

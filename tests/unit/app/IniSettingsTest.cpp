@@ -83,6 +83,24 @@ TEST_F(IniFile, AValueOrKeyCannotAddLines) {
     EXPECT_EQ(ini.readSetting("k", 1), "");
 }
 
+// Several keys written at once give the file that writing them one by one gives, with the same
+// rules for keys and values.
+TEST_F(IniFile, SeveralKeysAtOnceAsOneByOne) {
+    const SettingsStore::KeyValues values = {
+        {"StartTime", "16.12.2026 01:02:03"}, {"LastPosX", "40"}, {"a=b", "x"}, {"Loginuser", "A\nB"}};
+    ini.writeSetting("Other", 1, "kept");
+    ini.writeSettings(values, 3);
+    AppTempHome other;
+    IniSettings oneByOne{other.path() / "riroridi.ini", [] { return 2; }};
+    oneByOne.writeSetting("Other", 1, "kept");
+    for (const auto& [key, value] : values)
+        oneByOne.writeSetting(key, 3, value);
+    EXPECT_EQ(text(), AppTempHome::readFile(oneByOne.file()));
+    EXPECT_EQ(ini.readSetting("LastPosX", 3), "40");
+    EXPECT_EQ(ini.readSetting("Loginuser", 3), "A B");
+    EXPECT_EQ(ini.readSetting("a", 3), "");
+}
+
 TEST_F(IniFile, FiveProcessesWritingAtOnceLoseNothing) {
     constexpr int kProcs = 5, kKeys = 40;
     std::vector<pid_t> pids;

@@ -77,6 +77,42 @@ TEST(Paths, ShellQuoteKeepsEveryTextOneWord) {
         EXPECT_EQ(Paths::shellQuote(c.in), c.out);
 }
 
+TEST(Paths, RestartScriptIsWrittenAgainOnlyWhenItDiffers) {
+    AppTempHome home;
+    Paths p = Paths::derive(home.path(), home.path() / "bin/riroridi", "u");
+    ASSERT_TRUE(p.createFolders());
+    ASSERT_TRUE(p.writeRestartScript());
+    // A second name of the script as it was: still the same file after the call when it was kept.
+    const fs::path witness = home.path() / "witness";
+    const auto kept = [&] {
+        fs::remove(witness);
+        fs::create_hard_link(p.restartScript, witness);
+        EXPECT_TRUE(p.writeRestartScript());
+        return fs::equivalent(witness, p.restartScript);
+    };
+    EXPECT_TRUE(kept()); // the same text
+
+    const auto rewritten = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(kept());
+        EXPECT_FALSE(fs::is_symlink(p.restartScript));
+        struct stat st {};
+        ASSERT_EQ(::stat(p.restartScript.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    };
+    p.restartArgs = {"--headless"};
+    rewritten("other switches");
+    EXPECT_NE(AppTempHome::readFile(p.restartScript).find("'--headless'"), std::string::npos);
+    fs::permissions(p.restartScript, fs::perms::owner_read | fs::perms::owner_write);
+    rewritten("not executable");
+    const fs::path elsewhere =
+        AppTempHome::writeFile(home.path() / "elsewhere.sh", AppTempHome::readFile(p.restartScript));
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    fs::remove(p.restartScript);
+    fs::create_symlink(elsewhere, p.restartScript);
+    rewritten("a link to the same text");
+}
+
 TEST(Paths, RestartScriptWaitsAndStartsTheProgramDetached) {
     AppTempHome home;
     // A program path with a quote, a blank and a command substitution must stay one word for sh.

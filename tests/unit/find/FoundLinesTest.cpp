@@ -57,6 +57,22 @@ TEST(FoundLinesTest, MatchingRules) {
     }
 }
 
+TEST(FoundLinesTest, OnlyAToZAreFoldedAtAnyPlaceInALine) {
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        const std::string text = std::string(shift, 'Q') + all;
+        const std::string folded = FoundLines::lowerAZ(text);
+        ASSERT_EQ(folded.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            EXPECT_EQ(static_cast<unsigned char>(folded[i]), c >= 'A' && c <= 'Z' ? c + 32 : c)
+                << shift << " " << i;
+        }
+    }
+}
+
 TEST(FoundLinesTest, TableCountsLinesAndKnowsPages) {
     // 5 occurrences in 2 lines; the second on page 2, its second line (page-break rows not counted).
     const auto store = makeStore({"x", "sum sum sum", "y", "\f", "z", "sum, sum"});

@@ -2,6 +2,7 @@
 // and delimited lines, carriage control and pages, the marked-up flag; and the store's page rules.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,46 @@ TEST(LineStore, OnlinePagesAndTheirRows) {
     EXPECT_EQ(s.rowCount(), 0u);
     EXPECT_EQ(s.lastPage(), 0);
     EXPECT_NE(s.generation(), before);
+}
+
+TEST(LineStore, RowReaderGivesEveryRowsTextThroughBlocksOfAnySize) {
+    // Lines shorter and longer than a block, empty lines, page breaks, a line cut short by the end
+    // of the file.
+    std::string text = "HDR\n";
+    for (int i = 0; i < 30; ++i)
+        text += (i % 9 == 4 ? "1" : " ") + std::string(static_cast<std::size_t>(i * 7 % 23), 'a' + i % 26) +
+                "Line " + std::to_string(i) + (i % 4 == 0 ? "\r\n" : "\n");
+    text += " \n last";
+    const CachedReport cached = loadText(text);
+    LineStore online;
+    for (std::size_t r = 0; r < cached.store.rowCount(); ++r) {
+        if (cached.store.isPageBreak(r))
+            online.appendPageBreak();
+        else
+            online.appendText(cached.store.text(r));
+    }
+    const auto upper = [](char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            bytes[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(bytes[i])));
+    };
+    for (const LineStore* store : {&cached.store, static_cast<const LineStore*>(&online)}) {
+        for (std::size_t block : {1u, 5u, 16u, 64u, 4096u}) {
+            SCOPED_TRACE(block);
+            RowReader reader(*store, nullptr, block);
+            RowReader upperReader(*store, upper, block);
+            for (std::size_t r = 0; r <= store->rowCount(); ++r) {
+                std::string expected(store->text(r));
+                EXPECT_EQ(reader.text(r), expected) << r;
+                for (char& c : expected)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                EXPECT_EQ(upperReader.text(r), expected) << r;
+            }
+            // Backwards, too: any order gives the right text.
+            for (std::size_t r = store->rowCount(); r-- > 0;)
+                EXPECT_EQ(reader.text(r), store->text(r)) << r;
+        }
+    }
+    EXPECT_EQ(RowReader(cached.store).text(cached.store.rowCount() - 1), "last");
 }
 
 TEST(LineStore, ServerTextIsConvertedForDisplayOnly) {
