@@ -19,7 +19,6 @@
 #include "browse/Session.h"
 #include "common/Clock.h"
 #include "core/FeatureContext.h"
-#include "net/MessageQueue.h"
 #include "net/ServerValues.h"
 #include "support/BrowseChunks.h"
 #include "ui/browse/FolderTreeModel.h"
@@ -43,16 +42,11 @@ struct QuietHost : core::Host {
     bool mainConnected() const override { return true; }
     void announceLoggedIn() override {}
     void announceLoggedOff() override {}
-    void scheduleUpdateCheck(int) override {}
     void terminateClient() override {}
     void restartClient(const std::string&) override {}
-    bool putOutMessage(std::string) override { return true; }
     void exceptLog(std::string_view) override {}
     void status(std::string_view) override {}
     void notice(std::string_view) override {}
-};
-struct QuietSink : net::EventSink {
-    void post(net::Event) override {}
 };
 struct OneUser : browse::SessionState {
     const std::string& loggedInUser() const override { return user; }
@@ -70,11 +64,9 @@ struct Core {
     QuietSender sender;
     QuietSettings settings;
     QuietHost host;
-    QuietSink sink;
     core::Folders folders;
     net::ServerValues values;
-    net::TProcessMessagesThread queue{sink, false, nullptr, SystemClock::instance()};
-    core::FeatureContext context{sender, SystemClock::instance(), settings, folders, values, host, queue, 1};
+    core::FeatureContext context{sender, SystemClock::instance(), settings, folders, values, host, 1};
     OneUser session;
 };
 

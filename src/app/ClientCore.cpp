@@ -103,8 +103,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         timers_, clock_, link_, *queue_, *dispatcher_, liveness_, values_, *settings_, sink_,
         std::move(factory), static_cast<net::SupervisorHost&>(*this), supervisorConfig(serverList_));
     registry_ = std::make_unique<core::CoreRegistry>(*dispatcher_, timers_);
-    context_ = std::unique_ptr<core::FeatureContext>(new core::FeatureContext{
-        *this, clock_, *settings_, folders_, values_, *this, *queue_, instance_, &link_});
+    context_ = std::unique_ptr<core::FeatureContext>(
+        new core::FeatureContext{*this, clock_, *settings_, folders_, values_, *this, instance_, &link_});
 
     // The handlers every client runs, before the features.
     coreHandlers_.add(
@@ -143,8 +143,9 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     uc.wait = platform_.wait;
     uc.programArgs = options_.ownSwitches();
     uc.stopRequestConnection = [this] { supervisor_->stopRequestConnection(); };
-    CompositionInputs inputs{
-        *context_, *tokenStore_, std::move(sc), front, options_.printTo, options_.loginUser, std::move(uc), {}};
+    CompositionInputs inputs{*context_,          *queue_,       *this, *this,
+                             *tokenStore_,       std::move(sc), front, options_.printTo,
+                             options_.loginUser, std::move(uc), {}};
     inputs.admin.token = [this] { return tokenStore_->readToken(instance_); };
     inputs.admin.lastReceive = [this] { return liveness_.lastReceiveTime(); };
     inputs.admin.mainLastReceive = [this]() -> std::optional<TimePoint> {

@@ -29,6 +29,8 @@
 #include "core/FeatureList.h"
 #include "core/GuardedTimers.h"
 #include "core/Host.h"
+#include "core/OutMessages.h"
+#include "core/UpdateSchedule.h"
 #include "net/ConnectionLink.h"
 #include "net/Dispatcher.h"
 #include "net/Event.h"
@@ -61,7 +63,11 @@ struct ClientPlatform {
     update::SelfUpdate::Launcher updateLauncher;
 };
 
-class ClientCore final : public net::CommandSender, public core::Host, private net::SupervisorHost {
+class ClientCore final : public net::CommandSender,
+                         public core::Host,
+                         public core::OutMessages,
+                         public core::UpdateSchedule,
+                         private net::SupervisorHost {
 public:
     // startup has run with Outcome::Run; settings is the store it ran with.
     ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientPlatform platform,
@@ -90,8 +96,6 @@ public:
     bool mainConnected() const override;
     void announceLoggedIn() override;
     void announceLoggedOff() override;
-    void scheduleUpdateCheck(int ms) override;
-    bool putOutMessage(std::string text) override;
     // Restart: logs the reason, reports it, writes the trace, starts the restart script after a
     // random wait of 3 to 6 seconds and ends. Ending: logoff and DISCONNECT, connections down.
     void restartClient(const std::string& reason) override;
@@ -99,6 +103,9 @@ public:
     void exceptLog(std::string_view line) override;
     void status(std::string_view line) override;
     void notice(std::string_view text) override;
+    // core::UpdateSchedule (the self-update and the session), core::OutMessages (the print client)
+    void scheduleUpdateCheck(int ms) override;
+    bool putOutMessage(std::string text) override;
 
     // The exception handler of the user-interface thread.
     void appException(const std::string& message, bool ioError = false);

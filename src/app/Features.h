@@ -9,6 +9,9 @@
 #include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
 #include "core/FeatureList.h"
+#include "core/OutMessages.h"
+#include "core/UpdateSchedule.h"
+#include "net/MessageQueue.h"
 #include "update/SelfUpdate.h"
 
 namespace rr::app {
@@ -17,6 +20,11 @@ enum class Front;
 
 struct CompositionInputs {
     const core::FeatureContext& context;
+    // What only some features get of the client core: the incoming queue and the outgoing-message
+    // table of the print client, the update check's timer of the self-update and the session.
+    net::TProcessMessagesThread& printFrames;
+    core::OutMessages& outMessages;
+    core::UpdateSchedule& updateSchedule;
     TokenStore& tokens;
     browse::Session::Config session;
     Front front;

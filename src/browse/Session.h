@@ -22,6 +22,7 @@
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "core/Host.h"
+#include "core/UpdateSchedule.h"
 #include "net/Sender.h"
 
 namespace rr::browse {
@@ -68,7 +69,9 @@ public:
         std::string firstArgument;
     };
 
-    Session(const core::FeatureContext& context, TokenStore& tokens, Config config);
+    // updates: the update check's timer, which a login moves near.
+    Session(const core::FeatureContext& context, core::UpdateSchedule& updates, TokenStore& tokens,
+            Config config);
 
     // The window that shows the session; nullptr shows nothing. Set once the window exists.
     void setView(SessionView* view);
@@ -160,6 +163,7 @@ private:
     net::CommandSender& sender_;
     SettingsStore& settings_;
     core::Host& host_;
+    core::UpdateSchedule& updates_;
     const Clock& clock_;
     TokenStore& tokens_;
     int instance_;

@@ -79,8 +79,8 @@ protected:
     test::FakeSettings& settings = h.settings;
     test::FakeTokenStore tokens;
     TForm1 form;
-    browse::Session& session = h.add(
-        std::make_unique<browse::Session>(h.context(), tokens, browse::Session::Config{kId, {}, {}, {}}));
+    browse::Session& session = h.add(std::make_unique<browse::Session>(
+        h.context(), h.host, tokens, browse::Session::Config{kId, {}, {}, {}}));
 };
 
 TEST_F(SessionWindows, ControlsCarryTheirNames) {
