@@ -16,10 +16,10 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportListAnswer.h"
 #include "browse/ReportLists.h"
-#include "browse/Session.h"
 #include "common/Clock.h"
 #include "core/FeatureContext.h"
 #include "net/ServerValues.h"
+#include "session/Session.h"
 #include "support/BrowseChunks.h"
 #include "ui/browse/FolderTreeModel.h"
 #include "ui/browse/ReportTableModel.h"
@@ -48,14 +48,14 @@ struct QuietHost : core::Host {
     void status(std::string_view) override {}
     void notice(std::string_view) override {}
 };
-struct OneUser : browse::SessionState {
+struct OneUser : session::SessionState {
     const std::string& loggedInUser() const override { return user; }
     const std::string& companyNr() const override { return company; }
     const std::string& companyName() const override { return company; }
     bool isMaster() const override { return false; }
     bool passiveMode() const override { return false; }
     std::string usedCompany() const override { return company; }
-    void subscribe(std::function<void(browse::SessionEvent)>) override {}
+    void subscribe(std::function<void(session::SessionEvent)>) override {}
     std::string user = "DEMO", company = "001";
 };
 

@@ -128,8 +128,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         std::make_unique<core::ConnectionCommands>(*supervisor_, *this, keyMask_, std::move(actions)));
     coreHandlers_.each([this](core::Feature& f) { f.attach(*registry_); });
 
-    browse::Session::Config sc;
-    sc.identity = browse::ClientIdentity{computerName_, userName_, getVolumeSerial()};
+    session::Session::Config sc;
+    sc.identity = session::ClientIdentity{computerName_, userName_, getVolumeSerial()};
     sc.tempProgramCopy = paths_.tempProgramCopy;
     sc.newProgramCopy = paths_.programFolder / (paths_.programBaseName + "-new");
     sc.firstArgument = options_.firstArgument;
@@ -159,7 +159,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     inputs.admin.baseFolder = paths_.baseFolder;
     inputs.admin.restartArgs = paths_.restartArgs;
     addFeatures(features_, inputs);
-    session_ = features_.find<browse::Session>();
+    session_ = features_.find<session::Session>();
     features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }
 

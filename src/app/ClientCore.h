@@ -19,8 +19,6 @@
 #include "app/Paths.h"
 #include "app/ServerList.h"
 #include "app/Startup.h"
-#include "browse/Session.h"
-#include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Timers.h"
 #include "core/ClientView.h"
@@ -39,6 +37,8 @@
 #include "net/Sender.h"
 #include "net/ServerValues.h"
 #include "net/Supervisor.h"
+#include "session/Session.h"
+#include "session/TokenStore.h"
 #include "update/SelfUpdate.h"
 
 namespace rr::app {
@@ -113,7 +113,7 @@ public:
     // The feature of that class, or nullptr when this front end does not run it.
     template <typename T> T* feature() const { return features_.find<T>(); }
     const core::FeatureList& features() const { return features_; }
-    browse::Session& session() { return *session_; }
+    session::Session& session() { return *session_; }
 
     const Paths& paths() const { return paths_; }
     IniSettings& settings() { return *settings_; }
@@ -172,7 +172,7 @@ private:
     std::unique_ptr<core::FeatureContext> context_;
     core::FeatureList coreHandlers_; // keep-alives, values, the text file, connection commands
     core::FeatureList features_;     // the composition root's features
-    browse::Session* session_ = nullptr;
+    session::Session* session_ = nullptr;
     std::string keyMask_;
     net::TlsSettings tls_; // TLS on the connections, from the settings
     std::string lastVersionPanel_;

@@ -24,8 +24,8 @@ namespace rr::app {
 void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     const core::FeatureContext& ctx = in.context;
     auto& session =
-        features.add(std::make_unique<browse::Session>(ctx, in.updateSchedule, in.tokens, in.session));
-    // The features that follow read the session through browse::SessionState.
+        features.add(std::make_unique<session::Session>(ctx, in.updateSchedule, in.tokens, in.session));
+    // The features that follow read the session through session::SessionState.
     auto printers = print::choosePrinterBackend(ctx.settings, in.printTo, ctx.folders.tempFolder);
     ctx.host.status(printers.statusLine);
     auto& printing = features.add(std::make_unique<print::PrintClient>(

@@ -13,8 +13,10 @@ class QPushButton;
 
 namespace rr::browse {
 class ReportLists;
-class WaitView;
 } // namespace rr::browse
+namespace rr::session {
+class WaitView;
+} // namespace rr::session
 
 namespace rr::ui {
 

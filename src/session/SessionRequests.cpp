@@ -1,11 +1,11 @@
-#include "browse/SessionRequests.h"
+#include "session/SessionRequests.h"
 
 #include "common/Charset.h"
 #include "common/Text.h"
 #include "net/CommandText.h"
 #include "net/LogCommands.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 using net::CommandBuilder;
 
@@ -72,4 +72,4 @@ std::string failedAutologinReport(const ClientIdentity& id) {
     return net::LogCommands::autologinDoesntWork(id.userName, id.computerName);
 }
 
-} // namespace rr::browse
+} // namespace rr::session

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "browse/SessionRequests.h"
+#include "session/SessionRequests.h"
 
-using namespace rr::browse;
+using namespace rr::session;
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "browse/Session.h"
+#include "session/Session.h"
 
 #include <system_error>
 #include <utility>
 
-#include "browse/SessionReplies.h"
-#include "browse/SessionRequests.h"
 #include "common/DateTime.h"
 #include "common/Text.h"
 #include "common/Trace.h"
 #include "core/Registry.h"
 #include "net/Frame.h"
 #include "net/LogCommands.h"
+#include "session/SessionReplies.h"
+#include "session/SessionRequests.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 namespace {
 constexpr std::string_view kPassiveText = "*** passive mode ***";
@@ -385,4 +385,4 @@ std::string Session::captionWithoutUser(std::string_view caption) {
     return std::string(caption.substr(0, cut));
 }
 
-} // namespace rr::browse
+} // namespace rr::session

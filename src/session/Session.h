@@ -11,9 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/ClientIdentity.h"
-#include "browse/SessionView.h"
-#include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Color.h"
 #include "common/Lamps.h"
@@ -24,8 +21,11 @@
 #include "core/Host.h"
 #include "core/UpdateSchedule.h"
 #include "net/Sender.h"
+#include "session/ClientIdentity.h"
+#include "session/SessionView.h"
+#include "session/TokenStore.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 // What the session tells the features that follow it, besides login and logoff.
 enum class SessionEvent {
@@ -191,4 +191,4 @@ private:
     std::string companySelectorEntry_;
 };
 
-} // namespace rr::browse
+} // namespace rr::session

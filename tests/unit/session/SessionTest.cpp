@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "browse/Session.h"
-#include "browse/SessionRequests.h"
 #include "common/DateTime.h"
+#include "session/Session.h"
+#include "session/SessionRequests.h"
 #include "support/FakeSender.h"
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
@@ -17,7 +17,7 @@
 #include "support/WireFrames.h"
 
 using namespace rr;
-using namespace rr::browse;
+using namespace rr::session;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "browse/ClientIdentity.h"
+#include "session/ClientIdentity.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 // Texts are given in UTF-8; user id, password, computer and user name go out in Windows-1252,
 // padded by bytes.
@@ -35,4 +35,4 @@ std::string passiveSwitchRequest();
 // "WRITELOGX WYB       Autologin doesnt work (" + user name + "," + computer + ")".
 std::string failedAutologinReport(const ClientIdentity& id);
 
-} // namespace rr::browse
+} // namespace rr::session
