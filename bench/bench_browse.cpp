@@ -16,11 +16,10 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportListAnswer.h"
 #include "browse/ReportLists.h"
-#include "browse/Session.h"
 #include "common/Clock.h"
 #include "core/FeatureContext.h"
-#include "net/MessageQueue.h"
 #include "net/ServerValues.h"
+#include "session/Session.h"
 #include "support/BrowseChunks.h"
 #include "ui/browse/FolderTreeModel.h"
 #include "ui/browse/ReportTableModel.h"
@@ -43,25 +42,20 @@ struct QuietHost : core::Host {
     bool mainConnected() const override { return true; }
     void announceLoggedIn() override {}
     void announceLoggedOff() override {}
-    void scheduleUpdateCheck(int) override {}
     void terminateClient() override {}
     void restartClient(const std::string&) override {}
-    bool putOutMessage(std::string) override { return true; }
     void exceptLog(std::string_view) override {}
     void status(std::string_view) override {}
     void notice(std::string_view) override {}
 };
-struct QuietSink : net::EventSink {
-    void post(net::Event) override {}
-};
-struct OneUser : browse::SessionState {
+struct OneUser : session::SessionState {
     const std::string& loggedInUser() const override { return user; }
     const std::string& companyNr() const override { return company; }
     const std::string& companyName() const override { return company; }
     bool isMaster() const override { return false; }
     bool passiveMode() const override { return false; }
     std::string usedCompany() const override { return company; }
-    void subscribe(std::function<void(browse::SessionEvent)>) override {}
+    void subscribe(std::function<void(session::SessionEvent)>) override {}
     std::string user = "DEMO", company = "001";
 };
 
@@ -70,11 +64,9 @@ struct Core {
     QuietSender sender;
     QuietSettings settings;
     QuietHost host;
-    QuietSink sink;
     core::Folders folders;
     net::ServerValues values;
-    net::TProcessMessagesThread queue{sink, false, nullptr, SystemClock::instance()};
-    core::FeatureContext context{sender, SystemClock::instance(), settings, folders, values, host, queue, 1};
+    core::FeatureContext context{sender, SystemClock::instance(), settings, folders, values, host, 1};
     OneUser session;
 };
 

@@ -34,7 +34,7 @@
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
 #include "browse/ReportTable.h"
-#include "browse/TokenStore.h"
+#include "session/TokenStore.h"
 #include "ui/ClientApp.h"
 #include "ui/TFormLogin.h"
 #include "ui/viewer/ReportGrid.h"

@@ -103,8 +103,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         timers_, clock_, link_, *queue_, *dispatcher_, liveness_, values_, *settings_, sink_,
         std::move(factory), static_cast<net::SupervisorHost&>(*this), supervisorConfig(serverList_));
     registry_ = std::make_unique<core::CoreRegistry>(*dispatcher_, timers_);
-    context_ = std::unique_ptr<core::FeatureContext>(new core::FeatureContext{
-        *this, clock_, *settings_, folders_, values_, *this, *queue_, instance_, &link_});
+    context_ = std::unique_ptr<core::FeatureContext>(
+        new core::FeatureContext{*this, clock_, *settings_, folders_, values_, *this, instance_, &link_});
 
     // The handlers every client runs, before the features.
     coreHandlers_.add(
@@ -128,8 +128,8 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
         std::make_unique<core::ConnectionCommands>(*supervisor_, *this, keyMask_, std::move(actions)));
     coreHandlers_.each([this](core::Feature& f) { f.attach(*registry_); });
 
-    browse::Session::Config sc;
-    sc.identity = browse::ClientIdentity{computerName_, userName_, getVolumeSerial()};
+    session::Session::Config sc;
+    sc.identity = session::ClientIdentity{computerName_, userName_, getVolumeSerial()};
     sc.tempProgramCopy = paths_.tempProgramCopy;
     sc.newProgramCopy = paths_.programFolder / (paths_.programBaseName + "-new");
     sc.firstArgument = options_.firstArgument;
@@ -143,8 +143,9 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     uc.wait = platform_.wait;
     uc.programArgs = options_.ownSwitches();
     uc.stopRequestConnection = [this] { supervisor_->stopRequestConnection(); };
-    CompositionInputs inputs{*context_,        *tokenStore_,       std::move(sc), front,
-                             options_.printTo, options_.loginUser, std::move(uc), {}};
+    CompositionInputs inputs{*context_,          *queue_,       *this, *this,
+                             *tokenStore_,       std::move(sc), front, options_.printTo,
+                             options_.loginUser, std::move(uc), {}};
     inputs.admin.token = [this] { return tokenStore_->readToken(instance_); };
     inputs.admin.lastReceive = [this] { return liveness_.lastReceiveTime(); };
     inputs.admin.mainLastReceive = [this]() -> std::optional<TimePoint> {
@@ -158,7 +159,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     inputs.admin.baseFolder = paths_.baseFolder;
     inputs.admin.restartArgs = paths_.restartArgs;
     addFeatures(features_, inputs);
-    session_ = features_.find<browse::Session>();
+    session_ = features_.find<session::Session>();
     features_.each([this](core::Feature& f) { f.attach(*registry_); });
 }
 

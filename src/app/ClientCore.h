@@ -19,8 +19,6 @@
 #include "app/Paths.h"
 #include "app/ServerList.h"
 #include "app/Startup.h"
-#include "browse/Session.h"
-#include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Timers.h"
 #include "core/ClientView.h"
@@ -29,6 +27,8 @@
 #include "core/FeatureList.h"
 #include "core/GuardedTimers.h"
 #include "core/Host.h"
+#include "core/OutMessages.h"
+#include "core/UpdateSchedule.h"
 #include "net/ConnectionLink.h"
 #include "net/Dispatcher.h"
 #include "net/Event.h"
@@ -37,6 +37,8 @@
 #include "net/Sender.h"
 #include "net/ServerValues.h"
 #include "net/Supervisor.h"
+#include "session/Session.h"
+#include "session/TokenStore.h"
 #include "update/SelfUpdate.h"
 
 namespace rr::app {
@@ -61,7 +63,11 @@ struct ClientPlatform {
     update::SelfUpdate::Launcher updateLauncher;
 };
 
-class ClientCore final : public net::CommandSender, public core::Host, private net::SupervisorHost {
+class ClientCore final : public net::CommandSender,
+                         public core::Host,
+                         public core::OutMessages,
+                         public core::UpdateSchedule,
+                         private net::SupervisorHost {
 public:
     // startup has run with Outcome::Run; settings is the store it ran with.
     ClientCore(const Startup& startup, std::unique_ptr<IniSettings> settings, ClientPlatform platform,
@@ -90,8 +96,6 @@ public:
     bool mainConnected() const override;
     void announceLoggedIn() override;
     void announceLoggedOff() override;
-    void scheduleUpdateCheck(int ms) override;
-    bool putOutMessage(std::string text) override;
     // Restart: logs the reason, reports it, writes the trace, starts the restart script after a
     // random wait of 3 to 6 seconds and ends. Ending: logoff and DISCONNECT, connections down.
     void restartClient(const std::string& reason) override;
@@ -99,6 +103,9 @@ public:
     void exceptLog(std::string_view line) override;
     void status(std::string_view line) override;
     void notice(std::string_view text) override;
+    // core::UpdateSchedule (the self-update and the session), core::OutMessages (the print client)
+    void scheduleUpdateCheck(int ms) override;
+    bool putOutMessage(std::string text) override;
 
     // The exception handler of the user-interface thread.
     void appException(const std::string& message, bool ioError = false);
@@ -106,7 +113,7 @@ public:
     // The feature of that class, or nullptr when this front end does not run it.
     template <typename T> T* feature() const { return features_.find<T>(); }
     const core::FeatureList& features() const { return features_; }
-    browse::Session& session() { return *session_; }
+    session::Session& session() { return *session_; }
 
     const Paths& paths() const { return paths_; }
     IniSettings& settings() { return *settings_; }
@@ -165,7 +172,7 @@ private:
     std::unique_ptr<core::FeatureContext> context_;
     core::FeatureList coreHandlers_; // keep-alives, values, the text file, connection commands
     core::FeatureList features_;     // the composition root's features
-    browse::Session* session_ = nullptr;
+    session::Session* session_ = nullptr;
     std::string keyMask_;
     net::TlsSettings tls_; // TLS on the connections, from the settings
     std::string lastVersionPanel_;

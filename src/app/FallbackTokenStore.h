@@ -11,8 +11,8 @@
 
 #include "app/SealedFileTokenStore.h"
 #include "app/SecretServiceTokenStore.h"
-#include "browse/TokenStore.h"
 #include "common/SettingsStore.h"
+#include "session/TokenStore.h"
 
 namespace rr::app {
 

@@ -23,12 +23,14 @@ namespace rr::app {
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
     const core::FeatureContext& ctx = in.context;
-    auto& session = features.add(std::make_unique<browse::Session>(ctx, in.tokens, in.session));
-    // The features that follow read the session through browse::SessionState.
+    auto& session =
+        features.add(std::make_unique<session::Session>(ctx, in.updateSchedule, in.tokens, in.session));
+    // The features that follow read the session through session::SessionState.
     auto printers = print::choosePrinterBackend(ctx.settings, in.printTo, ctx.folders.tempFolder);
     ctx.host.status(printers.statusLine);
     auto& printing = features.add(std::make_unique<print::PrintClient>(
-        ctx, [&session] { return session.companyNr(); }, std::move(printers.backend),
+        ctx, print::PrintClient::Links{in.printFrames, in.outMessages},
+        [&session] { return session.companyNr(); }, std::move(printers.backend),
         std::make_unique<print::QtPictureSource>()));
     // Remote administration reports the print worker's printers and workers.
     admin::AdminSources adminSources = in.admin;
@@ -50,7 +52,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         else
             ctx.host.status("--login " + in.loginUser + ": no password given, no login");
     }
-    features.add(std::make_unique<update::SelfUpdate>(ctx, in.update));
+    features.add(std::make_unique<update::SelfUpdate>(ctx, in.updateSchedule, in.update));
     if (in.front == Front::Windows) { // the headless client browses and views nothing
         auto& lists = features.add(std::make_unique<browse::ReportLists>(ctx, session));
         features.add(std::make_unique<browse::FolderTrees>(ctx, session, lists));

@@ -5,10 +5,13 @@
 #include <filesystem>
 
 #include "admin/Administration.h"
-#include "browse/Session.h"
-#include "browse/TokenStore.h"
 #include "core/FeatureContext.h"
 #include "core/FeatureList.h"
+#include "core/OutMessages.h"
+#include "core/UpdateSchedule.h"
+#include "net/MessageQueue.h"
+#include "session/Session.h"
+#include "session/TokenStore.h"
 #include "update/SelfUpdate.h"
 
 namespace rr::app {
@@ -17,8 +20,13 @@ enum class Front;
 
 struct CompositionInputs {
     const core::FeatureContext& context;
+    // What only some features get of the client core: the incoming queue and the outgoing-message
+    // table of the print client, the update check's timer of the self-update and the session.
+    net::TProcessMessagesThread& printFrames;
+    core::OutMessages& outMessages;
+    core::UpdateSchedule& updateSchedule;
     TokenStore& tokens;
-    browse::Session::Config session;
+    session::Session::Config session;
     Front front;
     std::filesystem::path printTo;     // --print-to DIR: the file printer backend
     std::string loginUser;             // --login USER (headless): one login with a password asked for

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/StatusPrinter.h"
-#include "browse/SessionView.h"
 #include "core/ClientView.h"
+#include "session/SessionView.h"
 
 namespace rr::app {
 
-class HeadlessView final : public core::ClientView, public browse::SessionView {
+class HeadlessView final : public core::ClientView, public session::SessionView {
 public:
     using LineSink = std::function<void(std::string_view, LinePriority)>;
     explicit HeadlessView(LineSink line) : line_(std::move(line)) {}
@@ -25,7 +25,7 @@ public:
     void notice(std::string_view text) override { say(text, LinePriority::Warning); }
     void closeForms() override {}
 
-    // browse::SessionView
+    // session::SessionView
     void setLoginLamp(Color) override {}
     void setUserInfo(std::string_view text) override;
     void setErrorMessage(std::string_view text) override;
@@ -38,7 +38,7 @@ public:
     void setWindowCaption(std::string_view caption) override { caption_ = caption; }
     void setHeader(Color, std::string_view label, Color) override;
     void enableControls(bool) override {}
-    void setLoginControls(const browse::LoginControls&) override {}
+    void setLoginControls(const session::LoginControls&) override {}
     void setCompanyLabelVisible(bool) override {}
     void setPassiveSwitchVisible(bool) override {}
     void setPassiveSwitchChecked(bool) override {}

@@ -4,7 +4,7 @@
 
 namespace rr::app {
 
-OneTimeLogin::OneTimeLogin(browse::Session& session, std::string user, std::string password)
+OneTimeLogin::OneTimeLogin(session::Session& session, std::string user, std::string password)
     : session_(session), user_(std::move(user)), password_(std::move(password)) {}
 
 OneTimeLogin::~OneTimeLogin() {

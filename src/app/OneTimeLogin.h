@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "browse/Session.h"
 #include "core/Feature.h"
+#include "session/Session.h"
 
 namespace rr::app {
 
 class OneTimeLogin final : public core::Feature {
 public:
-    OneTimeLogin(browse::Session& session, std::string user, std::string password);
+    OneTimeLogin(session::Session& session, std::string user, std::string password);
     ~OneTimeLogin() override;
 
     std::string_view name() const override { return "one-time login"; }
@@ -22,7 +22,7 @@ public:
 private:
     void forget();
 
-    browse::Session& session_;
+    session::Session& session_;
     std::string user_;
     std::string password_;
 };

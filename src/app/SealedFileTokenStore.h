@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/TokenStore.h"
+#include "session/TokenStore.h"
 
 namespace rr::app {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "browse/TokenStore.h"
+#include "session/TokenStore.h"
 
 namespace rr::app {
 

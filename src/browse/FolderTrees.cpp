@@ -6,9 +6,9 @@
 #include "browse/BrowseRequests.h"
 #include "browse/FolderSelection.h"
 #include "browse/ReportLists.h"
-#include "browse/Session.h"
 #include "common/Text.h"
 #include "core/Registry.h"
+#include "session/Session.h"
 
 namespace rr::browse {
 
@@ -17,8 +17,8 @@ NullFolderTreeView& nullView() {
     static NullFolderTreeView v;
     return v;
 }
-NullWaitView& nullWait() {
-    static NullWaitView v;
+session::NullWaitView& nullWait() {
+    static session::NullWaitView v;
     return v;
 }
 // A flag or view letter for a log line.
@@ -27,17 +27,18 @@ std::string letter(char c) {
 }
 } // namespace
 
-FolderTrees::FolderTrees(const core::FeatureContext& context, SessionState& session, ReportLists& lists)
+FolderTrees::FolderTrees(const core::FeatureContext& context, session::SessionState& session,
+                         ReportLists& lists)
     : sender_(context.sender), host_(context.host), session_(session), lists_(lists), wait_(&nullWait()) {
     views_.fill(&nullView());
-    session_.subscribe([this](SessionEvent e) {
-        if (e == SessionEvent::ReportsCleared) clearTrees();
+    session_.subscribe([this](session::SessionEvent e) {
+        if (e == session::SessionEvent::ReportsCleared) clearTrees();
         // The tree of the page in front is asked for again, for the chosen company.
-        if (e == SessionEvent::CompanyChanged && activePage_) requestFolders(*activePage_);
+        if (e == session::SessionEvent::CompanyChanged && activePage_) requestFolders(*activePage_);
     });
 }
 
-void FolderTrees::setWaitView(WaitView* wait) {
+void FolderTrees::setWaitView(session::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 

@@ -14,22 +14,25 @@
 #include "browse/FolderTree.h"
 #include "browse/FolderTreeView.h"
 #include "browse/ListPage.h"
-#include "browse/WaitView.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "session/WaitView.h"
+
+namespace rr::session {
+class SessionState;
+} // namespace rr::session
 
 namespace rr::browse {
 
 class ReportLists;
-class SessionState;
 
 class FolderTrees final : public core::Feature {
 public:
     static constexpr int kNameViewWaitMs = 30000;
 
-    FolderTrees(const core::FeatureContext& context, SessionState& session, ReportLists& lists);
+    FolderTrees(const core::FeatureContext& context, session::SessionState& session, ReportLists& lists);
 
-    void setWaitView(WaitView* wait);
+    void setWaitView(session::WaitView* wait);
     void setView(ListPage page, FolderTreeView* view);
 
     // core::Feature
@@ -90,9 +93,9 @@ private:
 
     net::CommandSender& sender_;
     core::Host& host_;
-    SessionState& session_;
+    session::SessionState& session_;
     ReportLists& lists_;
-    WaitView* wait_;
+    session::WaitView* wait_;
     std::array<FolderTreeView*, 3> views_;
     std::array<FolderTree, 3> trees_;
     std::array<TreeMemory, 3> memory_;

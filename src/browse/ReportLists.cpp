@@ -3,9 +3,9 @@
 
 #include "browse/BrowseRequests.h"
 #include "browse/ReportListAnswer.h"
-#include "browse/Session.h"
 #include "common/Text.h"
 #include "core/Registry.h"
+#include "session/Session.h"
 
 namespace rr::browse {
 
@@ -14,33 +14,33 @@ NullReportListView& nullView() {
     static NullReportListView v;
     return v;
 }
-NullWaitView& nullWait() {
-    static NullWaitView v;
+session::NullWaitView& nullWait() {
+    static session::NullWaitView v;
     return v;
 }
-const char* modeName(OpenMode m) {
+const char* modeName(session::OpenMode m) {
     switch (m) {
-    case OpenMode::Pdf:
+    case session::OpenMode::Pdf:
         return "PDF";
-    case OpenMode::Spreadsheet:
+    case session::OpenMode::Spreadsheet:
         return "spreadsheet";
-    case OpenMode::Viewer:
+    case session::OpenMode::Viewer:
         return "viewer";
     }
     return "?";
 }
 } // namespace
 
-ReportLists::ReportLists(const core::FeatureContext& context, SessionState& session)
+ReportLists::ReportLists(const core::FeatureContext& context, session::SessionState& session)
     : sender_(context.sender), host_(context.host), session_(session), wait_(&nullWait()) {
     views_.fill(&nullView());
     // Logoff, passive mode and a company change empty every list.
-    session_.subscribe([this](SessionEvent e) {
-        if (e == SessionEvent::ReportsCleared) clearReports();
+    session_.subscribe([this](session::SessionEvent e) {
+        if (e == session::SessionEvent::ReportsCleared) clearReports();
     });
 }
 
-void ReportLists::setWaitView(WaitView* wait) {
+void ReportLists::setWaitView(session::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 
@@ -155,23 +155,23 @@ void ReportLists::selectCell(ListPage page, int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > table.rowCount()) return;
     const ReportRow& r = table.row(static_cast<std::size_t>(row - 1));
     const bool converted = r.converted == "Y";
-    OpenMode mode = OpenMode::Viewer;
+    session::OpenMode mode = session::OpenMode::Viewer;
     switch (column) {
     case ReportTable::ColPdf:
-        mode = OpenMode::Pdf;
+        mode = session::OpenMode::Pdf;
         break;
     case ReportTable::ColSpreadsheet:
         if (!converted) return; // the empty icon cell of a report without a spreadsheet version
-        mode = OpenMode::Spreadsheet;
+        mode = session::OpenMode::Spreadsheet;
         break;
     case ReportTable::ColViewer:
     case ReportTable::ColName:
-        mode = OpenMode::Viewer;
+        mode = session::OpenMode::Viewer;
         break;
     default:
         return;
     }
-    ReportRequest req = rowRequest(r, mode, row);
+    session::ReportRequest req = rowRequest(r, mode, row);
     req.page = std::string(pageName(page));
     req.viewCode = std::string(viewCode(page));
     const FolderSelection& s = selections_[pageIndex(page)];
@@ -181,11 +181,12 @@ void ReportLists::selectCell(ListPage page, int row, int column) {
     req.folderNr = zeroPad(s.folderNr, 5);
     req.publishDate = s.dateNode;
     req.company = session_.usedCompany();
-    if (req.mode == OpenMode::Spreadsheet && !wait_->waitShowing()) wait_->showWait(kSpreadsheetWaitMs);
+    if (req.mode == session::OpenMode::Spreadsheet && !wait_->waitShowing())
+        wait_->showWait(kSpreadsheetWaitMs);
     open(req);
 }
 
-void ReportLists::open(const ReportRequest& req) {
+void ReportLists::open(const session::ReportRequest& req) {
     if (opener_) {
         opener_->openReport(req);
         return;

@@ -14,27 +14,29 @@
 #include "browse/FolderSelection.h"
 #include "browse/ListPage.h"
 #include "browse/ReportListView.h"
-#include "browse/ReportOpener.h"
 #include "browse/ReportTable.h"
-#include "browse/WaitView.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "session/ReportOpener.h"
+#include "session/WaitView.h"
+
+namespace rr::session {
+class SessionState;
+} // namespace rr::session
 
 namespace rr::browse {
-
-class SessionState;
 
 class ReportLists final : public core::Feature {
 public:
     static constexpr int kSpreadsheetWaitMs = 10000;
 
-    ReportLists(const core::FeatureContext& context, SessionState& session);
+    ReportLists(const core::FeatureContext& context, session::SessionState& session);
 
     // The viewer that opens a clicked report; nullptr records the request instead. Set once by the
     // composition root.
-    void setOpener(ReportOpener* opener) { opener_ = opener; }
+    void setOpener(session::ReportOpener* opener) { opener_ = opener; }
     // The wait overlay and the page that shows a list; nullptr shows nothing.
-    void setWaitView(WaitView* wait);
+    void setWaitView(session::WaitView* wait);
     void setView(ListPage page, ReportListView* view);
 
     // core::Feature
@@ -78,7 +80,7 @@ public:
     // The folder a page lists (its report-name and orientation labels).
     const FolderSelection& selection(ListPage page) const { return selections_[pageIndex(page)]; }
     // The requests clicks made while no opener was set, oldest first.
-    const std::vector<ReportRequest>& recordedRequests() const { return recorded_; }
+    const std::vector<session::ReportRequest>& recordedRequests() const { return recorded_; }
 
 private:
     static ListPage infoPage(ListPage p) { return p == ListPage::Favorites ? ListPage::Folder : p; }
@@ -86,13 +88,13 @@ private:
     void readReportChunk(std::string_view data);
     void readInformationChunk(std::string_view data);
     void updateEnabled(ListPage page);
-    void open(const ReportRequest& request);
+    void open(const session::ReportRequest& request);
 
     net::CommandSender& sender_;
     core::Host& host_;
-    SessionState& session_;
-    ReportOpener* opener_ = nullptr;
-    WaitView* wait_;
+    session::SessionState& session_;
+    session::ReportOpener* opener_ = nullptr;
+    session::WaitView* wait_;
     std::array<ReportListView*, 4> views_;
     std::array<ReportTable, 4> tables_;
     std::array<FolderInfo, 4> infos_;
@@ -100,7 +102,7 @@ private:
     std::array<bool, 4> gridEnabled_{};
     std::array<bool, 4> infoEnabled_{};
     ListPage listPage_ = ListPage::Folder;
-    std::vector<ReportRequest> recorded_;
+    std::vector<session::ReportRequest> recorded_;
 };
 
 } // namespace rr::browse

@@ -6,10 +6,10 @@
 
 namespace rr::browse {
 
-ReportRequest rowRequest(const ReportRow& r, OpenMode mode, int row) {
-    ReportRequest req;
+session::ReportRequest rowRequest(const ReportRow& r, session::OpenMode mode, int row) {
+    session::ReportRequest req;
     req.mode = mode;
-    req.iconClicked = mode != OpenMode::Viewer;
+    req.iconClicked = mode != session::OpenMode::Viewer;
     req.row = row;
     req.reportNr = r.reportNr;
     req.orderNr = r.orderNr;

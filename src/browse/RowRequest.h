@@ -2,11 +2,11 @@
 // fills the same way from the row. The grid adds its page, view code and folder label.
 #pragma once
 
-#include "browse/ReportOpener.h"
 #include "browse/ReportTable.h"
+#include "session/ReportOpener.h"
 
 namespace rr::browse {
 
-ReportRequest rowRequest(const ReportRow& r, OpenMode mode, int row);
+session::ReportRequest rowRequest(const ReportRow& r, session::OpenMode mode, int row);
 
 } // namespace rr::browse

@@ -21,17 +21,10 @@ public:
     virtual void announceLoggedIn() = 0;
     virtual void announceLoggedOff() = 0;
 
-    // The next tick of the update check comes after ms (a login asks for it soon).
-    virtual void scheduleUpdateCheck(int ms) = 0;
-
     // Ends the client in order (logoff, DISCONNECT, connections down); restart ends it and starts
     // the program again through the restart script.
     virtual void terminateClient() = 0;
     virtual void restartClient(const std::string& reason) = 0;
-
-    // The outgoing-message table (501 slots): the print worker leaves its reports here from its
-    // own thread; the out-message timer sends them in slot order. False when every slot is taken.
-    virtual bool putOutMessage(std::string text) = 0;
 
     // A line for the exception log (never a secret); a status line (one per state change, shown on
     // standard error by the headless client); a notice the user should see.

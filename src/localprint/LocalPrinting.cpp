@@ -11,11 +11,11 @@
 namespace rr::localprint {
 
 LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
-                             browse::SessionState& session)
+                             session::SessionState& session)
     : LocalPrinting(context, viewer, session, Config{}) {}
 
 LocalPrinting::LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
-                             browse::SessionState& session, Config config)
+                             session::SessionState& session, Config config)
     : sender_(context.sender), host_(context.host), tempFolder_(context.folders.tempFolder), viewer_(viewer),
       session_(session), task_(config.workInBackground) {
     viewer_.subscribe([this](const viewer::ViewerEvent& e) {

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/Session.h"
-#include "browse/WaitView.h"
 #include "common/Timers.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "session/Session.h"
+#include "session/WaitView.h"
 #include "viewer/BackgroundTask.h"
 #include "viewer/Viewer.h"
 
@@ -34,15 +34,16 @@ public:
         bool workInBackground = true;
     };
 
-    LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer, browse::SessionState& session);
-    LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer, browse::SessionState& session,
+    LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer,
+                  session::SessionState& session);
+    LocalPrinting(const core::FeatureContext& context, viewer::Viewer& viewer, session::SessionState& session,
                   Config config);
     ~LocalPrinting() override;
 
     std::string_view name() const override { return "localprint"; }
     void attach(core::Registry& registry) override;
 
-    void setWaitView(browse::WaitView* wait) { wait_ = wait ? wait : &nullWait_; }
+    void setWaitView(session::WaitView* wait) { wait_ = wait ? wait : &nullWait_; }
     // Opens a finished PDF file with the desktop's default program; false when none could be
     // started (the user is told).
     void setOpenFile(std::function<bool(const std::filesystem::path&)> open) { openFile_ = std::move(open); }
@@ -107,9 +108,9 @@ private:
     core::Host& host_;
     std::filesystem::path tempFolder_;
     viewer::Viewer& viewer_;
-    browse::SessionState& session_;
-    browse::NullWaitView nullWait_;
-    browse::WaitView* wait_ = &nullWait_;
+    session::SessionState& session_;
+    session::NullWaitView nullWait_;
+    session::WaitView* wait_ = &nullWait_;
     std::function<bool(const std::filesystem::path&)> openFile_;
     std::string lastPrinter_;
 

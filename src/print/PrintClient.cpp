@@ -7,9 +7,10 @@
 
 namespace rr::print {
 
-PrintClient::PrintClient(const core::FeatureContext& context, std::function<std::string()> clientNumber,
-                         std::unique_ptr<PrinterBackend> backend, std::unique_ptr<PictureSource> pictures)
-    : ctx_(context), clientNumber_(std::move(clientNumber)), backend_(std::move(backend)),
+PrintClient::PrintClient(const core::FeatureContext& context, Links links,
+                         std::function<std::string()> clientNumber, std::unique_ptr<PrinterBackend> backend,
+                         std::unique_ptr<PictureSource> pictures)
+    : ctx_(context), links_(links), clientNumber_(std::move(clientNumber)), backend_(std::move(backend)),
       pictures_(std::move(pictures)) {}
 
 PrintClient::~PrintClient() {
@@ -62,13 +63,13 @@ void PrintClient::onStart() {
     watchTick();
     PrintWorkerContext wc{ctx_.sender,
                           ctx_.clock,
-                          ctx_.queue,
+                          links_.printFrames,
                           *backend_,
                           *pictures_,
                           shared_,
                           ctx_.folders.cacheFolder,
                           ctx_.folders.loggingFolder / "threadError.log",
-                          [this](const std::string& line) { return ctx_.host.putOutMessage(line); },
+                          [this](const std::string& line) { return links_.outMessages.putOutMessage(line); },
                           [this](const std::string& line) { ctx_.host.exceptLog(line); },
                           [this] { return clientId(); },
                           [this] {

@@ -14,6 +14,8 @@
 
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "core/OutMessages.h"
+#include "net/MessageQueue.h"
 #include "print/ControlBlockView.h"
 #include "print/FinishedJob.h"
 #include "print/PictureSource.h"
@@ -25,8 +27,15 @@ namespace rr::print {
 
 class PrintClient final : public core::Feature {
 public:
+    // What the print client alone gets of the client core: the incoming queue it takes the print
+    // frames from and the outgoing-message table it leaves its reports in.
+    struct Links {
+        net::TProcessMessagesThread& printFrames;
+        core::OutMessages& outMessages;
+    };
+
     // clientNumber is read on the user-interface thread at every login: the session's company.
-    PrintClient(const core::FeatureContext& context, std::function<std::string()> clientNumber,
+    PrintClient(const core::FeatureContext& context, Links links, std::function<std::string()> clientNumber,
                 std::unique_ptr<PrinterBackend> backend, std::unique_ptr<PictureSource> pictures);
     ~PrintClient() override;
 
@@ -61,6 +70,7 @@ private:
     std::string clientId() const;
 
     const core::FeatureContext& ctx_;
+    Links links_;
     std::function<std::string()> clientNumber_;
     std::unique_ptr<PrinterBackend> backend_;
     std::unique_ptr<PictureSource> pictures_;

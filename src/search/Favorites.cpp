@@ -1,10 +1,10 @@
 #include "search/Favorites.h"
 
 #include "browse/ReportLists.h"
-#include "browse/Session.h"
 #include "common/Text.h"
 #include "core/Registry.h"
 #include "search/SearchRequests.h"
+#include "session/Session.h"
 
 namespace rr::search {
 
@@ -15,7 +15,7 @@ NullFavoritesView& nullView() {
 }
 } // namespace
 
-Favorites::Favorites(const core::FeatureContext& context, browse::SessionState& session,
+Favorites::Favorites(const core::FeatureContext& context, session::SessionState& session,
                      browse::ReportLists& lists)
     : sender_(context.sender), host_(context.host), session_(session), lists_(lists), view_(&nullView()) {}
 

@@ -14,8 +14,10 @@
 
 namespace rr::browse {
 class ReportLists;
-class SessionState;
 } // namespace rr::browse
+namespace rr::session {
+class SessionState;
+} // namespace rr::session
 
 namespace rr::search {
 
@@ -24,7 +26,8 @@ public:
     static constexpr int kMarkColumn = 0;
     static constexpr int kLabelColumn = 1;
 
-    Favorites(const core::FeatureContext& context, browse::SessionState& session, browse::ReportLists& lists);
+    Favorites(const core::FeatureContext& context, session::SessionState& session,
+              browse::ReportLists& lists);
 
     void setView(FavoritesView* view);
 
@@ -65,7 +68,7 @@ private:
 
     net::CommandSender& sender_;
     core::Host& host_;
-    browse::SessionState& session_;
+    session::SessionState& session_;
     browse::ReportLists& lists_;
     FavoritesView* view_;
     std::vector<FavoriteRow> rows_;

@@ -2,11 +2,11 @@
 
 #include "browse/ReportLists.h"
 #include "browse/RowRequest.h"
-#include "browse/Session.h"
 #include "common/DateTime.h"
 #include "common/Text.h"
 #include "core/Registry.h"
 #include "search/SearchAnswer.h"
+#include "session/Session.h"
 
 namespace rr::search {
 
@@ -20,8 +20,8 @@ NullSearchView& nullView() {
     static NullSearchView v;
     return v;
 }
-browse::NullWaitView& nullWait() {
-    static browse::NullWaitView v;
+session::NullWaitView& nullWait() {
+    static session::NullWaitView v;
     return v;
 }
 
@@ -41,17 +41,17 @@ std::string printableFlag(char flag) {
 
 } // namespace
 
-ReportSearch::ReportSearch(const core::FeatureContext& context, browse::SessionState& session)
+ReportSearch::ReportSearch(const core::FeatureContext& context, session::SessionState& session)
     : sender_(context.sender), host_(context.host), values_(context.values), session_(session),
       wait_(&nullWait()), grid_(&nullGrid()), view_(&nullView()) {
     // Both dates start as today.
     fromText_ = toText_ = formatDate(toLocal(context.clock.now()));
-    session_.subscribe([this](browse::SessionEvent e) {
-        if (e == browse::SessionEvent::ReportsCleared) clearReports();
+    session_.subscribe([this](session::SessionEvent e) {
+        if (e == session::SessionEvent::ReportsCleared) clearReports();
     });
 }
 
-void ReportSearch::setWaitView(browse::WaitView* wait) {
+void ReportSearch::setWaitView(session::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 
@@ -298,24 +298,24 @@ void ReportSearch::selectCell(int row, int column) {
     if (row < 1 || static_cast<std::size_t>(row) > table_.rowCount()) return;
     const browse::ReportRow& r = table_.row(static_cast<std::size_t>(row - 1));
     const bool converted = r.converted == "Y";
-    browse::OpenMode mode = browse::OpenMode::Viewer;
+    session::OpenMode mode = session::OpenMode::Viewer;
     switch (column) {
     case browse::ReportTable::ColPdf:
-        mode = browse::OpenMode::Pdf;
+        mode = session::OpenMode::Pdf;
         break;
     case browse::ReportTable::ColSpreadsheet:
         if (!converted) return;
-        mode = browse::OpenMode::Spreadsheet; // without the wait overlay here
+        mode = session::OpenMode::Spreadsheet; // without the wait overlay here
         break;
     case browse::ReportTable::ColViewer:
     case browse::ReportTable::SrchFolder:
     case browse::ReportTable::SrchReport:
-        mode = browse::OpenMode::Viewer;
+        mode = session::OpenMode::Viewer;
         break;
     default:
         return;
     }
-    browse::ReportRequest req = browse::rowRequest(r, mode, row);
+    session::ReportRequest req = browse::rowRequest(r, mode, row);
     req.page = "tsSearch";
     req.viewCode = "SR";
     req.reportNr = "0";
@@ -328,7 +328,7 @@ void ReportSearch::selectCell(int row, int column) {
     open(req);
 }
 
-void ReportSearch::open(const browse::ReportRequest& req) {
+void ReportSearch::open(const session::ReportRequest& req) {
     if (opener_) {
         opener_->openReport(req);
         return;

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "browse/ReportListView.h"
-#include "browse/ReportOpener.h"
 #include "browse/ReportTable.h"
-#include "browse/WaitView.h"
 #include "common/Timers.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
@@ -21,8 +19,10 @@
 #include "search/SearchPeriod.h"
 #include "search/SearchRequests.h"
 #include "search/SearchView.h"
+#include "session/ReportOpener.h"
+#include "session/WaitView.h"
 
-namespace rr::browse {
+namespace rr::session {
 class SessionState;
 }
 
@@ -50,13 +50,13 @@ public:
         "tidsrom for s\u00f8k m\u00e5 ikke overstige &parm dager";
     static constexpr std::string_view textSearchMsg02 = "s\u00f8ket ble begrenset til &parm rapporter";
 
-    ReportSearch(const core::FeatureContext& context, browse::SessionState& session);
+    ReportSearch(const core::FeatureContext& context, session::SessionState& session);
 
     // The viewer that opens a clicked result; nullptr records the request instead.
-    void setOpener(browse::ReportOpener* opener) { opener_ = opener; }
+    void setOpener(session::ReportOpener* opener) { opener_ = opener; }
     // Where the current texts of the template labels come from; nullptr: the design texts.
     void setTemplates(core::TemplateTexts* templates) { templates_ = templates; }
-    void setWaitView(browse::WaitView* wait);
+    void setWaitView(session::WaitView* wait);
     // The page: its grid and the rest of it. nullptr shows nothing. The view gets the dates at once.
     void setView(browse::ReportListView* grid, SearchView* view);
 
@@ -112,7 +112,7 @@ public:
     bool gridEnabled() const { return gridEnabled_; }
     // The chunks of a background result the user declined are dropped until the next answer.
     bool dropping() const { return stream_ == Stream::Dropped; }
-    const std::vector<browse::ReportRequest>& recordedRequests() const { return recorded_; }
+    const std::vector<session::ReportRequest>& recordedRequests() const { return recorded_; }
 
     // "&parm" in a text replaced by a value.
     static std::string withParm(std::string_view text, std::string_view value);
@@ -123,16 +123,16 @@ private:
     void hold(std::string_view data);
     void showTimedMessage(const std::string& text, int ms);
     void updateEnabled();
-    void open(const browse::ReportRequest& request);
+    void open(const session::ReportRequest& request);
     std::string templateText(std::string_view label, std::string_view designText) const;
 
     net::CommandSender& sender_;
     core::Host& host_;
     const net::ServerValues& values_;
-    browse::SessionState& session_;
-    browse::ReportOpener* opener_ = nullptr;
+    session::SessionState& session_;
+    session::ReportOpener* opener_ = nullptr;
     core::TemplateTexts* templates_ = nullptr;
-    browse::WaitView* wait_;
+    session::WaitView* wait_;
     browse::ReportListView* grid_;
     SearchView* view_;
     Timer* msgDlgTimer_ = nullptr;
@@ -151,7 +151,7 @@ private:
     std::string heldId_;
     std::vector<std::string> held_;
     std::size_t heldBytes_ = 0;
-    std::vector<browse::ReportRequest> recorded_;
+    std::vector<session::ReportRequest> recorded_;
 };
 
 } // namespace rr::search

@@ -26,8 +26,8 @@ NullSpreadsheetView& nullView() {
     return v;
 }
 
-browse::NullWaitView& nullWait() {
-    static browse::NullWaitView w;
+session::NullWaitView& nullWait() {
+    static session::NullWaitView w;
     return w;
 }
 
@@ -53,7 +53,7 @@ Spreadsheet::Spreadsheet(const core::FeatureContext& context, const ExportLook* 
       converter_(context.folders.tempFolder, std::move(options.converterFinder),
                  std::move(options.converterRunner)) {}
 
-void Spreadsheet::setWaitView(browse::WaitView* wait) {
+void Spreadsheet::setWaitView(session::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "browse/WaitView.h"
 #include "common/SettingsStore.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "core/Host.h"
 #include "net/Sender.h"
+#include "session/WaitView.h"
 #include "sheet/ConvertedReports.h"
 #include "sheet/ExportLook.h"
 #include "sheet/LegacyConverter.h"
@@ -56,7 +56,7 @@ public:
 
     void setView(SpreadsheetView* view);
     // The window's wait overlay, shown while the spreadsheet program starts.
-    void setWaitView(browse::WaitView* wait);
+    void setWaitView(session::WaitView* wait);
     void setExportLook(const ExportLook* look);
 
     // Follows the reports the viewer opens: a report being opened empties the page, a converted form
@@ -149,7 +149,7 @@ private:
     std::filesystem::path tempFolder_;
     const ExportLook* look_;
     SpreadsheetView* view_;
-    browse::WaitView* wait_;
+    session::WaitView* wait_;
     SpreadsheetProgram program_;
     LegacyConverter converter_;
 

@@ -14,13 +14,13 @@
 #include "app/StatusPrinter.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
-#include "browse/Session.h"
 #include "common/MachineFacts.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
+#include "session/Session.h"
 #include "sheet/Spreadsheet.h"
 #include "texts/Texts.h"
 #include "ui/OpenWindows.h"
@@ -93,7 +93,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<update::SelfUpdate, UpdateProgress>(*host_);
 }
 
-void TForm1::setSession(browse::Session* session) {
+void TForm1::setSession(session::Session* session) {
     sessionBar_->bind(session);
 }
 

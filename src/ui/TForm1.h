@@ -18,7 +18,7 @@ class QTabWidget;
 namespace rr::app {
 class ClientCore;
 }
-namespace rr::browse {
+namespace rr::session {
 class Session;
 }
 
@@ -48,7 +48,7 @@ public:
     void attachFeatures(app::ClientCore& core);
     PageHost& pageHost() { return *host_; }
     // The session the header shows (the first feature; also used on its own by tests).
-    void setSession(browse::Session* session);
+    void setSession(session::Session* session);
 
     SessionBar* sessionBar() const { return sessionBar_; }
     TFormLogin* loginForm() const;

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "browse/WaitView.h"
+#include "session/WaitView.h"
 
 class QLabel;
 
@@ -12,7 +12,7 @@ namespace rr::ui {
 // The wait overlay: a white, translucent (150 of 255) layer over exactly the tab control of the
 // main window, an animation of 15 frames in its middle and "please wait" below it. It closes by
 // its time-out or when an answer closes it. One overlay serves every feature that waits.
-class TFormWait final : public QWidget, public browse::WaitView {
+class TFormWait final : public QWidget, public session::WaitView {
     Q_OBJECT
 public:
     static constexpr int kOpacity = 150;
@@ -25,7 +25,7 @@ public:
     int timeoutMs() const { return timeout_.interval(); }
     int frameInterval() const { return animation_.interval(); }
 
-    // browse::WaitView
+    // session::WaitView
     void showWait(int timeoutMs) override;
     void closeWait() override;
     bool waitShowing() const override { return isVisible(); }

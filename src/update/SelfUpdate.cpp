@@ -43,8 +43,8 @@ std::string inQuotes(std::string_view name) {
 }
 } // namespace
 
-SelfUpdate::SelfUpdate(const core::FeatureContext& ctx, Config config)
-    : ctx_(ctx), config_(std::move(config)) {
+SelfUpdate::SelfUpdate(const core::FeatureContext& ctx, core::UpdateSchedule& updates, Config config)
+    : ctx_(ctx), updates_(updates), config_(std::move(config)) {
     if (!config_.launcher)
         config_.launcher = [](const fs::path& p, const std::vector<std::string>& a) {
             return startExternalProgram(p, a);
@@ -84,7 +84,7 @@ void SelfUpdate::hideProgress() {
 
 void SelfUpdate::rescheduleCheck() {
     checkIntervalMs_ = config_.testMode ? randomBetween(100000, 300000) : randomBetween(3600000, 10800000);
-    ctx_.host.scheduleUpdateCheck(checkIntervalMs_);
+    updates_.scheduleUpdateCheck(checkIntervalMs_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +270,7 @@ void SelfUpdate::startTransfer(const TransferChunk& c, TransferForm form) {
     t.announcedSize = c.announcedSize;
     switch (form) {
     case TransferForm::Program:
-        ctx_.host.scheduleUpdateCheck(kReceivingProgramCheckMs);
+        updates_.scheduleUpdateCheck(kReceivingProgramCheckMs);
         ConfinedFolder(ctx_.folders.programFolder).removeFile(newCopyName());
         if (c.name.rfind(kUpdateProgramName, 0) == 0) {
             // The update program goes into the base folder; it is started only by the hand-over.
@@ -433,7 +433,7 @@ bool SelfUpdate::updateClient() {
     const auto copySize = regularFileSize(copy);
     if (!copySize || !regularFileSize(updater)) {
         RR_TRACE(kSource, "updateClient (8)");
-        ctx_.host.scheduleUpdateCheck(kMissingUpdateProgramCheckMs);
+        updates_.scheduleUpdateCheck(kMissingUpdateProgramCheckMs);
         ctx_.sender.sendTcpData(updateProgramRequest(), "-none-");
         return false;
     }

@@ -21,6 +21,7 @@
 #include "common/Timers.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
+#include "core/UpdateSchedule.h"
 #include "update/PublisherKey.h"
 #include "update/UpdateMessages.h"
 #include "update/UpdateView.h"
@@ -56,7 +57,8 @@ public:
         std::vector<std::string> programArgs; // the client's own switches, for the new copy
     };
 
-    SelfUpdate(const core::FeatureContext& ctx, Config config);
+    // updates: the update check's timer, whose next tick this feature sets.
+    SelfUpdate(const core::FeatureContext& ctx, core::UpdateSchedule& updates, Config config);
 
     std::string_view name() const override { return "self-update"; }
     void attach(core::Registry& registry) override;
@@ -128,6 +130,7 @@ private:
     void hideProgress();
 
     const core::FeatureContext& ctx_;
+    core::UpdateSchedule& updates_;
     Config config_;
     UpdateView* view_ = nullptr;
     Timer* downloadTimer_ = nullptr;

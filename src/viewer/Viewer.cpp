@@ -20,8 +20,8 @@ NullViewerView& nullView() {
     return v;
 }
 
-browse::NullWaitView& nullWait() {
-    static browse::NullWaitView w;
+session::NullWaitView& nullWait() {
+    static session::NullWaitView w;
     return w;
 }
 
@@ -76,10 +76,10 @@ std::string printableName(std::string_view name) {
 
 } // namespace
 
-Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& session)
+Viewer::Viewer(const core::FeatureContext& context, session::SessionState& session)
     : Viewer(context, session, Config{}) {}
 
-Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config)
+Viewer::Viewer(const core::FeatureContext& context, session::SessionState& session, Config config)
     : sender_(context.sender), settings_(context.settings), host_(context.host), session_(session),
       config_(config), cache_(context.folders.tempFolder),
       jobs_(cache_,
@@ -102,8 +102,8 @@ Viewer::Viewer(const core::FeatureContext& context, browse::SessionState& sessio
                                [this](const std::string& line) { log(line); }},
             config.workInBackground),
       view_(&nullView()), wait_(&nullWait()) {
-    session_.subscribe([this](browse::SessionEvent e) {
-        if (e == browse::SessionEvent::ReportsCleared) clearReports();
+    session_.subscribe([this](session::SessionEvent e) {
+        if (e == session::SessionEvent::ReportsCleared) clearReports();
     });
 }
 
@@ -114,7 +114,7 @@ void Viewer::setView(ViewerView* view) {
     pushControls();
 }
 
-void Viewer::setWaitView(browse::WaitView* wait) {
+void Viewer::setWaitView(session::WaitView* wait) {
     wait_ = wait ? wait : &nullWait();
 }
 
@@ -184,7 +184,7 @@ void Viewer::showWait() {
 // ---------------------------------------------------------------------------------------------
 // Opening a report
 
-void Viewer::openReport(const browse::ReportRequest& request) {
+void Viewer::openReport(const session::ReportRequest& request) {
     if (!number10(request.reportNr) || !number10(request.orderNr)) {
         log("report row " + std::to_string(request.row) + " of " + request.page +
             " has no valid report or order number: not opened");
@@ -197,7 +197,7 @@ void Viewer::openReport(const browse::ReportRequest& request) {
     endFetch(false);
     readOnline_ = false;
     pdfOfPages_ = false;
-    if (request.mode == browse::OpenMode::Pdf || request.mode == browse::OpenMode::Spreadsheet)
+    if (request.mode == session::OpenMode::Pdf || request.mode == session::OpenMode::Spreadsheet)
         resetForIconMode();
     getReport(request, true);
     controls_.orderNr = withoutLeadingZeros(current_.orderNr10);
@@ -217,7 +217,7 @@ void Viewer::resetForIconMode() {
     publish(ViewerCleared{});
 }
 
-void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp) {
+void Viewer::getReport(const session::ReportRequest& request, bool checkTimestamp) {
     const auto reportNr = number10(request.reportNr);
     const auto orderNr = number10(request.orderNr);
     if (!reportNr || !orderNr) {
@@ -240,8 +240,8 @@ void Viewer::getReport(const browse::ReportRequest& request, bool checkTimestamp
     c.taskName = request.taskName;
     c.listedPageCount = std::max<std::int64_t>(0, request.listedPageCount);
     c.iconClicked = request.iconClicked;
-    c.openExternally = request.mode == browse::OpenMode::Spreadsheet;
-    c.makePdf = request.mode == browse::OpenMode::Pdf;
+    c.openExternally = request.mode == session::OpenMode::Spreadsheet;
+    c.makePdf = request.mode == session::OpenMode::Pdf;
     c.orientation = trim(request.orientation).empty() ? "L" : trim(request.orientation);
     current_ = c;
     selections_[c.reportPage] = Selection{c.reportNr10, c.orderNr10, c.reportRow};

@@ -1,5 +1,5 @@
 // Report retrieval, the local report cache and the text viewer. A click in a report list opens a
-// report here (browse::ReportOpener): from the cache when a current copy is there, otherwise from
+// report here (session::ReportOpener): from the cache when a current copy is there, otherwise from
 // the server, page by page (online reading, in batches) or as one compressed file that goes into
 // the cache and is read from there. The loaded report lives in one line store that the list view
 // shows whole and the page view a page at a time; pages not loaded are asked of the server.
@@ -18,15 +18,15 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/ReportOpener.h"
-#include "browse/Session.h"
-#include "browse/WaitView.h"
 #include "common/Clock.h"
 #include "common/SettingsStore.h"
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "core/Host.h"
 #include "net/Sender.h"
+#include "session/ReportOpener.h"
+#include "session/Session.h"
+#include "session/WaitView.h"
 #include "viewer/ArchiveJobs.h"
 #include "viewer/LineStore.h"
 #include "viewer/PageContent.h"
@@ -37,7 +37,7 @@
 
 namespace rr::viewer {
 
-class Viewer final : public core::Feature, public browse::ReportOpener, public ViewerEvents {
+class Viewer final : public core::Feature, public session::ReportOpener, public ViewerEvents {
 public:
     static constexpr int pagesPerRequest = 10;
     static constexpr int autoBatchLimit = 10; // batches the viewer asks for by itself
@@ -53,12 +53,12 @@ public:
         bool workInBackground = true;
     };
 
-    Viewer(const core::FeatureContext& context, browse::SessionState& session);
-    Viewer(const core::FeatureContext& context, browse::SessionState& session, Config config);
+    Viewer(const core::FeatureContext& context, session::SessionState& session);
+    Viewer(const core::FeatureContext& context, session::SessionState& session, Config config);
     ~Viewer() override;
 
     void setView(ViewerView* view);
-    void setWaitView(browse::WaitView* wait);
+    void setWaitView(session::WaitView* wait);
     // ViewerEvents: find, the spreadsheet page, printing and favourites follow the report here.
     void subscribe(std::function<void(const ViewerEvent&)> listener) override;
     // The reader of marked-up lines' tags; without one, lines keep their tags.
@@ -72,13 +72,13 @@ public:
     // Requests of a lost connection are answered no more.
     void onDisconnected() override;
 
-    // browse::ReportOpener: the list click.
-    void openReport(const browse::ReportRequest& request) override;
+    // session::ReportOpener: the list click.
+    void openReport(const session::ReportRequest& request) override;
 
     // --- retrieval ---
     // Opens the report of a list row; with the check, a cached copy is first compared with the
     // server's time stamp.
-    void getReport(const browse::ReportRequest& request, bool checkTimestamp);
+    void getReport(const session::ReportRequest& request, bool checkTimestamp);
     // "REPORTTS  ": only the answer to the opening that asked opens the report.
     void checkReportTimestamp(std::string_view data);
     void viewReport(std::string_view data); // "GETREPORT ": one page answer
@@ -145,7 +145,7 @@ public:
     int pagesRequested() const { return pagesRequested_; }
     int batchesRequested() const { return batchesRequested_; }
     const std::string& reportPage() const { return current_.reportPage; }
-    const browse::ReportRequest& request() const { return current_.request; }
+    const session::ReportRequest& request() const { return current_.request; }
     const std::string& orderNr10() const { return current_.orderNr10; }
     const std::string& reportNr10() const { return current_.reportNr10; }
     const std::string& taskName() const { return current_.taskName; }
@@ -157,7 +157,7 @@ public:
 private:
     // The report being opened, as getReport took it from the list row.
     struct Current {
-        browse::ReportRequest request;
+        session::ReportRequest request;
         std::string reportPage; // the list's page: "tsFolderView" ...
         std::string viewCode;   // the same as "FV", "DV", "NV", "SR", "FA"
         std::string reportNr10, orderNr10;
@@ -216,17 +216,17 @@ private:
         return kind == TransferKind::Report ? reportTransfer_ : convertTransfer_;
     }
     ViewerView& view() { return *view_; }
-    browse::WaitView& wait() { return *wait_; }
+    session::WaitView& wait() { return *wait_; }
 
     net::CommandSender& sender_;
     SettingsStore& settings_;
     core::Host& host_;
-    browse::SessionState& session_;
+    session::SessionState& session_;
     Config config_;
     ReportCache cache_;
     ArchiveJobs jobs_;
     ViewerView* view_;
-    browse::WaitView* wait_;
+    session::WaitView* wait_;
     std::vector<std::function<void(const ViewerEvent&)>> listeners_;
     const MarkupReader* markupReader_ = nullptr;
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "browse/SessionReplies.h"
+#include "session/SessionReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace rr::browse;
+    using namespace rr::session;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LoginOkReply ok = parseLoginOk(text);
     if (ok.token.size() > 12 || ok.companyNr.size() > 3) std::abort();

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "GuiApplication.h"
-#include "browse/Session.h"
-#include "browse/SessionRequests.h"
+#include "session/Session.h"
+#include "session/SessionRequests.h"
 #include "support/FakeSender.h"
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
@@ -29,7 +29,7 @@ using namespace rr::ui;
 
 namespace {
 
-const browse::ClientIdentity kId{"PC-07", "kari", "123456789"};
+const session::ClientIdentity kId{"PC-07", "kari", "123456789"};
 
 std::string okReply(const std::string& user) {
     auto pad = [](std::string s, std::size_t n) {
@@ -79,8 +79,8 @@ protected:
     test::FakeSettings& settings = h.settings;
     test::FakeTokenStore tokens;
     TForm1 form;
-    browse::Session& session = h.add(
-        std::make_unique<browse::Session>(h.context(), tokens, browse::Session::Config{kId, {}, {}, {}}));
+    session::Session& session = h.add(std::make_unique<session::Session>(
+        h.context(), h.host, tokens, session::Session::Config{kId, {}, {}, {}}));
 };
 
 TEST_F(SessionWindows, ControlsCarryTheirNames) {
@@ -110,7 +110,7 @@ TEST_F(SessionWindows, EnterInPasswordEditSendsExactlyOneLogin) {
     QTest::keyClicks(password, "hemmelig");
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_EQ(sender.sent.size(), 1u);
-    EXPECT_EQ(sender.sent[0], browse::loginRequest("OLA", "hemmelig", kId));
+    EXPECT_EQ(sender.sent[0], session::loginRequest("OLA", "hemmelig", kId));
     EXPECT_FALSE(login->isVisible());
     EXPECT_EQ(login->error(), "");
     EXPECT_EQ(password->text(), "");

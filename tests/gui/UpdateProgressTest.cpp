@@ -20,7 +20,7 @@ TEST(UpdateProgress, ShownWhileAPartDownloadRuns) {
     c.wait = [](int) {};
     c.launcher = [](const std::filesystem::path&, const std::vector<std::string>&) { return true; };
     c.folderWritable = [](const std::filesystem::path&) { return true; };
-    auto& feature = h.add(std::make_unique<update::SelfUpdate>(h.context(), std::move(c)));
+    auto& feature = h.add(std::make_unique<update::SelfUpdate>(h.context(), h.host, std::move(c)));
     auto* image = ui::UpdateProgress::install(bar, feature);
     EXPECT_EQ(image->objectName(), "imgProgress");
     EXPECT_TRUE(image->isHidden());

@@ -80,12 +80,12 @@ protected:
     }
 
     // The row of the report list that names the demo's customer ledger (250 pages).
-    browse::ReportRequest ledgerRow(const char* file = "customer-ledger-2024.txt") { return rowOf(file); }
+    session::ReportRequest ledgerRow(const char* file = "customer-ledger-2024.txt") { return rowOf(file); }
 
-    browse::ReportRequest rowOf(std::string_view fileName) {
+    session::ReportRequest rowOf(std::string_view fileName) {
         const sim::SimReportFile* f = sim_->reportProtocol().reports().findByFileName(fileName);
         EXPECT_NE(f, nullptr);
-        browse::ReportRequest r;
+        session::ReportRequest r;
         r.page = "tsFolderView";
         r.viewCode = "FV";
         r.row = 1;
@@ -122,7 +122,7 @@ TEST_F(ViewerSim, ConvertedFormReachesTheSpreadsheetPage) {
     } cases[] = {{"sales-per-item-2024-w17.txt", "A0100"}, {"daily-sales.txt", "1920"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.file);
-        browse::ReportRequest row = rowOf(k.file);
+        session::ReportRequest row = rowOf(k.file);
         row.converted = true; // the list marks it converted: its converted form is asked for too
         c.viewer().openReport(row);
         // The first data row (below the title line when the form has one) shows the report's table.
@@ -452,7 +452,7 @@ TEST_F(ViewerSim, MarkedUpReportReadOnlineIsDrawnAndItsLinksJump) {
 TEST_F(ViewerSim, SavedSpreadsheetFollowsTheTypedExtension) {
     startSim(1000);
     Client& c = *view_;
-    browse::ReportRequest row = rowOf("daily-sales.txt");
+    session::ReportRequest row = rowOf("daily-sales.txt");
     row.converted = true;
     row.reportName = "Daily sales 04.03.2024";
     c.viewer().openReport(row);
@@ -505,7 +505,7 @@ TEST_F(ViewerSim, PdfIconOnAReportNotCachedFetchesItThenMakesThePdf) {
     });
     c.tabs()->setCurrentWidget(c.child<QWidget>("tsFolderView"));
     auto row = ledgerRow();
-    row.mode = browse::OpenMode::Pdf;
+    row.mode = session::OpenMode::Pdf;
     row.iconClicked = true;
     c.viewer().openReport(row);
     ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));

@@ -1,5 +1,6 @@
 // The client core as a feature sees it, for tests: the connection state is set by the test, and
-// everything the feature asks of the core is recorded.
+// everything the feature asks of the core is recorded. It also stands in for the outgoing-message
+// table and the update check's timer that the print client and the self-update get at composition.
 #pragma once
 
 #include <mutex>
@@ -7,10 +8,12 @@
 #include <vector>
 
 #include "core/Host.h"
+#include "core/OutMessages.h"
+#include "core/UpdateSchedule.h"
 
 namespace rr::test {
 
-class FakeHost : public core::Host {
+class FakeHost : public core::Host, public core::OutMessages, public core::UpdateSchedule {
 public:
     bool isOnline() const override { return online; }
     bool mainConnected() const override { return connected; }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "browse/Session.h"
+#include "session/Session.h"
 
 namespace rr::test {
 
-class FakeSessionState final : public browse::SessionState {
+class FakeSessionState final : public session::SessionState {
 public:
     const std::string& loggedInUser() const override { return user; }
     const std::string& companyNr() const override { return company; }
@@ -18,10 +18,10 @@ public:
     bool isMaster() const override { return master; }
     bool passiveMode() const override { return passive; }
     std::string usedCompany() const override { return used.empty() ? company : used; }
-    void subscribe(std::function<void(browse::SessionEvent)> listener) override {
+    void subscribe(std::function<void(session::SessionEvent)> listener) override {
         listeners.push_back(std::move(listener));
     }
-    void emit(browse::SessionEvent e) {
+    void emit(session::SessionEvent e) {
         for (const auto& l : listeners)
             l(e);
     }
@@ -32,7 +32,7 @@ public:
     std::string used; // the company selector's choice ("*  " for all); empty: the login company
     bool master = false;
     bool passive = false;
-    std::vector<std::function<void(browse::SessionEvent)>> listeners;
+    std::vector<std::function<void(session::SessionEvent)>> listeners;
 };
 
 } // namespace rr::test

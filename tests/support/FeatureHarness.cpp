@@ -23,7 +23,7 @@ FeatureHarness::FeatureHarness(int instanceNumber) : instance(instanceNumber) {
           folders.viewerFilesFolder, folders.loggingFolder, folders.printLogFolder, folders.fontsFolder})
         std::filesystem::create_directories(f);
     context_ = std::unique_ptr<core::FeatureContext>(
-        new core::FeatureContext{sender, clock, settings, folders, values, host, queue, instance});
+        new core::FeatureContext{sender, clock, settings, folders, values, host, instance});
 }
 
 FeatureHarness::~FeatureHarness() {

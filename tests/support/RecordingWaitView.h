@@ -1,12 +1,12 @@
 // The wait overlay for tests: remembers what the features asked of it.
 #pragma once
 
-#include "browse/WaitView.h"
+#include "session/WaitView.h"
 
 namespace rr::test {
 
 // Remembers what was asked.
-class RecordingWaitView final : public browse::WaitView {
+class RecordingWaitView final : public session::WaitView {
 public:
     void showWait(int timeoutMs) override {
         showing = true;

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "browse/SessionView.h"
+#include "session/SessionView.h"
 
 namespace rr::test {
 
 // A main window without widgets: keeps what the session last showed and counts the windows.
-class SessionViewRecorder : public browse::SessionView {
+class SessionViewRecorder : public session::SessionView {
 public:
     void setLoginLamp(Color color) override { loginLamp = color; }
     void setUserInfo(std::string_view text) override { userInfo = text; }
@@ -22,7 +22,7 @@ public:
     void setWindowCaption(std::string_view text) override { caption = text; }
     void setHeader(Color panel, std::string_view label, Color labelFont) override;
     void enableControls(bool enabled) override { tabsEnabled = enabled; }
-    void setLoginControls(const browse::LoginControls& c) override { controls = c; }
+    void setLoginControls(const session::LoginControls& c) override { controls = c; }
     void setCompanyLabelVisible(bool visible) override { companyLabelVisible = visible; }
     void setPassiveSwitchVisible(bool visible) override { passiveSwitchVisible = visible; }
     void setPassiveSwitchChecked(bool checked) override { passiveSwitchChecked = checked; }
@@ -38,7 +38,7 @@ public:
     Color headerColor = 0, headerLabelColor = 0;
     std::string headerLabel;
     bool tabsEnabled = false;
-    browse::LoginControls controls;
+    session::LoginControls controls;
     bool companyLabelVisible = false, passiveSwitchVisible = false, passiveSwitchChecked = false;
     bool autologinChecked = false;
     int companySelectorClears = 0, relayouts = 0;

@@ -183,7 +183,8 @@ FolderPage::FolderPage(ListPage page, browse::FolderTrees& trees, browse::Report
     connect(info_, &QPushButton::clicked, this, [this] { emit infoRequested(page_); });
 
     trees_.setView(page_, this);
-    lists_.setView(page_, this);
+    gridView_ = std::make_unique<ReportGridView>(*gridModel_, *grid_, info_, [this] { showSortIndicator(); });
+    lists_.setView(page_, gridView_.get());
 }
 
 // Nothing to unbind: the client core and its features end before the window that holds the pages.
@@ -246,34 +247,6 @@ void FolderPage::setReportName(std::string_view text) {
 
 void FolderPage::setOrientation(std::string_view text) {
     orientation_->setText(fromUtf8(text));
-}
-
-// ---------------------------------------------------------------------------------------------
-// browse::ReportListView
-
-void FolderPage::listAboutToReset() {
-    gridModel_->beginReset();
-}
-
-void FolderPage::listReset() {
-    gridModel_->endReset();
-    showSortIndicator();
-}
-
-void FolderPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {
-    gridModel_->beginAppend(first, count);
-}
-
-void FolderPage::rowsAppended() {
-    gridModel_->endAppend();
-}
-
-void FolderPage::setGridEnabled(bool enabled) {
-    grid_->setEnabled(enabled);
-}
-
-void FolderPage::setInfoEnabled(bool enabled) {
-    info_->setEnabled(enabled);
 }
 
 } // namespace rr::ui

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "browse/FolderTreeView.h"
 #include "browse/FolderTrees.h"
 #include "browse/ListPage.h"
-#include "browse/ReportListView.h"
+#include "ui/browse/ReportGridView.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,8 +14,10 @@ class QPushButton;
 
 namespace rr::browse {
 class ReportLists;
-class WaitView;
 } // namespace rr::browse
+namespace rr::session {
+class WaitView;
+} // namespace rr::session
 
 namespace rr::ui {
 
@@ -28,8 +31,8 @@ class ReportTableModel;
 // One of the three browsing pages (tsFolderView, tsDateView, tsNameView): the refresh button and
 // the folder tree on the left; the selected folder's name, its "info" button, a filter field and
 // the report grid on the right. It hands clicks, keys and its show event to the two features and
-// shows what they push (FolderTreeView, ReportListView); it builds no payload.
-class FolderPage final : public QWidget, public browse::FolderTreeView, public browse::ReportListView {
+// shows what they push (FolderTreeView; ReportListView through a ReportGridView); it builds no payload.
+class FolderPage final : public QWidget, public browse::FolderTreeView {
     Q_OBJECT
 public:
     FolderPage(browse::ListPage page, browse::FolderTrees& trees, browse::ReportLists& lists,
@@ -52,14 +55,6 @@ public:
     void setReportName(std::string_view text) override;
     void setOrientation(std::string_view text) override;
 
-    // browse::ReportListView
-    void listAboutToReset() override;
-    void listReset() override;
-    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override;
-    void rowsAppended() override;
-    void setGridEnabled(bool enabled) override;
-    void setInfoEnabled(bool enabled) override;
-
 signals:
     // The "info" button: the folder information window of this page.
     void infoRequested(browse::ListPage page);
@@ -79,6 +74,7 @@ private:
     ReportTableModel* gridModel_;
     FolderTreeControl* tree_;
     ReportGridControl* grid_;
+    std::unique_ptr<ReportGridView> gridView_; // what the report list pushes
     QPushButton* refresh_;
     QPushButton* info_;
     QLabel* reportName_;

@@ -127,7 +127,8 @@ FavoritesPage::FavoritesPage(search::Favorites& favorites, browse::ReportLists& 
             [this](int row) { lists_.selectCell(ListPage::Favorites, row + 1, ReportTable::ColName); });
 
     favorites_.setView(this);
-    lists_.setView(ListPage::Favorites, this);
+    gridView_ = std::make_unique<ReportGridView>(*gridModel_, *grid_);
+    lists_.setView(ListPage::Favorites, gridView_.get());
 }
 
 // Nothing to unbind: the client core and its features end before the window that holds the pages.
@@ -188,29 +189,6 @@ void FavoritesPage::favoritesChanged() {
 
 void FavoritesPage::setDeleteEnabled(bool enabled) {
     btnDeleteFav_->setEnabled(enabled);
-}
-
-// ---------------------------------------------------------------------------------------------
-// browse::ReportListView
-
-void FavoritesPage::listAboutToReset() {
-    gridModel_->beginReset();
-}
-
-void FavoritesPage::listReset() {
-    gridModel_->endReset();
-}
-
-void FavoritesPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {
-    gridModel_->beginAppend(first, count);
-}
-
-void FavoritesPage::rowsAppended() {
-    gridModel_->endAppend();
-}
-
-void FavoritesPage::setGridEnabled(bool enabled) {
-    grid_->setEnabled(enabled);
 }
 
 } // namespace rr::ui

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "browse/ReportListView.h"
 #include "search/Favorites.h"
+#include "ui/browse/ReportGridView.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +27,7 @@ class ReportTableModel;
 // check-box column, "check all", "uncheck all", "invert" and "delete" on the left; the selected
 // favourite's name and the favourites report grid sgReportsFavorites on the right. Clicks go to the
 // favourites and the report lists; it builds no payload.
-class FavoritesPage final : public QWidget, public search::FavoritesView, public browse::ReportListView {
+class FavoritesPage final : public QWidget, public search::FavoritesView {
     Q_OBJECT
 public:
     FavoritesPage(search::Favorites& favorites, browse::ReportLists& lists, QWidget* parent = nullptr);
@@ -43,14 +44,6 @@ public:
     // search::FavoritesView
     void favoritesChanged() override;
     void setDeleteEnabled(bool enabled) override;
-
-    // browse::ReportListView (the favourites report grid)
-    void listAboutToReset() override;
-    void listReset() override;
-    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override;
-    void rowsAppended() override;
-    void setGridEnabled(bool enabled) override;
-    void setInfoEnabled(bool) override {}
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +63,7 @@ private:
     QLabel* lblFavoritesOrientation_;
     ReportTableModel* gridModel_;
     ReportGridControl* grid_;
+    std::unique_ptr<ReportGridView> gridView_; // what the favourites report list pushes
 };
 
 } // namespace rr::ui

@@ -182,7 +182,9 @@ SearchPage::SearchPage(ReportSearch& search, QWidget* parent) : QWidget(parent),
             [this](int row) { search_.selectCell(row + 1, ReportTable::SrchReport); });
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { search_.sortByColumn(column); });
 
-    search_.setView(this, this);
+    gridView_ =
+        std::make_unique<ReportGridView>(*gridModel_, *grid_, nullptr, [this] { showSortIndicator(); });
+    search_.setView(gridView_.get(), this);
 }
 
 // Nothing to unbind: the client core and its features end before the window that holds the pages.
@@ -292,30 +294,6 @@ void SearchPage::showSortIndicator() {
     const ReportTable& t = search_.table();
     header->setSortIndicatorShown(t.sortColumn() == t.publishedColumn());
     header->setSortIndicator(t.sortColumn(), t.descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-// ---------------------------------------------------------------------------------------------
-// browse::ReportListView
-
-void SearchPage::listAboutToReset() {
-    gridModel_->beginReset();
-}
-
-void SearchPage::listReset() {
-    gridModel_->endReset();
-    showSortIndicator();
-}
-
-void SearchPage::rowsAboutToBeAppended(std::size_t first, std::size_t count) {
-    gridModel_->beginAppend(first, count);
-}
-
-void SearchPage::rowsAppended() {
-    gridModel_->endAppend();
-}
-
-void SearchPage::setGridEnabled(bool enabled) {
-    grid_->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------------------------------------

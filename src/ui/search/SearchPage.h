@@ -2,10 +2,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
-#include "browse/ReportListView.h"
 #include "search/ReportSearch.h"
 #include "search/SearchView.h"
+#include "ui/browse/ReportGridView.h"
 
 class QCalendarWidget;
 class QCheckBox;
@@ -28,7 +29,7 @@ class ReportTableModel;
 // pushes; it builds no payload. Nothing here waits in a nested event loop: the calendars drop down
 // over the page while the date field keeps the keyboard, and the question about a background
 // result is a window of its own whose answer comes back to the feature.
-class SearchPage final : public QWidget, public browse::ReportListView, public search::SearchView {
+class SearchPage final : public QWidget, public search::SearchView {
     Q_OBJECT
 public:
     explicit SearchPage(search::ReportSearch& search, QWidget* parent = nullptr);
@@ -41,14 +42,6 @@ public:
     static void addTemplateLabels(QWidget& window);
 
     ReportGridControl* grid() const { return grid_; }
-
-    // browse::ReportListView
-    void listAboutToReset() override;
-    void listReset() override;
-    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override;
-    void rowsAppended() override;
-    void setGridEnabled(bool enabled) override;
-    void setInfoEnabled(bool) override {}
 
     // search::SearchView
     void setDates(const std::string& from, const std::string& to) override;
@@ -93,6 +86,7 @@ private:
     QPushButton* btnSearchReports_;
     ReportTableModel* gridModel_;
     ReportGridControl* grid_;
+    std::unique_ptr<ReportGridView> gridView_; // what the search pushes of its list
     QPointer<QMessageBox> msgDlg_;
     QPointer<QMessageBox> question_;
     QString fromError_, toError_;

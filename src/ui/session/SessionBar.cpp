@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "browse/Session.h"
+#include "session/Session.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HeaderPictures.h"
 #include "ui/QtText.h"
@@ -135,7 +135,7 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
 // The session outlives nothing here: the client core (and with it the session) goes first.
 SessionBar::~SessionBar() = default;
 
-void SessionBar::bind(browse::Session* session) {
+void SessionBar::bind(session::Session* session) {
     if (session_) session_->setView(nullptr);
     session_ = session;
     if (session_) session_->setView(this);
@@ -218,7 +218,7 @@ void SessionBar::enableControls(bool enabled) {
     if (parts_.pages) parts_.pages->setEnabled(enabled);
 }
 
-void SessionBar::setLoginControls(const browse::LoginControls& c) {
+void SessionBar::setLoginControls(const session::LoginControls& c) {
     eduserid_->setVisible(c.userIdVisible);
     eduserid_->setEnabled(c.userIdEnabled);
     password_->setVisible(c.passwordVisible);

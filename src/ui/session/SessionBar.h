@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "browse/SessionView.h"
 #include "common/Color.h"
+#include "session/SessionView.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace rr::browse {
+namespace rr::session {
 class Session;
 }
 
@@ -29,7 +29,7 @@ class ClickableLabel;
 class StatusLamp;
 class TFormLogin;
 
-class SessionBar final : public QFrame, public browse::SessionView {
+class SessionBar final : public QFrame, public session::SessionView {
     Q_OBJECT
 public:
     // The parts of the main window the session changes besides the header.
@@ -44,12 +44,12 @@ public:
     ~SessionBar() override;
 
     // The session this header shows; set once after both exist.
-    void bind(browse::Session* session);
+    void bind(session::Session* session);
     TFormLogin* loginForm() const { return login_; }
     // The company selector (filled by the company list): shows it with its entries.
     void showCompanySelector(const QStringList& entries, int current);
 
-    // browse::SessionView
+    // session::SessionView
     void setLoginLamp(Color color) override;
     void setUserInfo(std::string_view text) override;
     void setErrorMessage(std::string_view text) override;
@@ -62,7 +62,7 @@ public:
     void setWindowCaption(std::string_view caption) override;
     void setHeader(Color panel, std::string_view label, Color labelFont) override;
     void enableControls(bool enabled) override;
-    void setLoginControls(const browse::LoginControls& controls) override;
+    void setLoginControls(const session::LoginControls& controls) override;
     void setCompanyLabelVisible(bool visible) override;
     void setPassiveSwitchVisible(bool visible) override;
     void setPassiveSwitchChecked(bool checked) override;
@@ -81,7 +81,7 @@ private:
 
     QWidget* window_;
     WindowParts parts_;
-    browse::Session* session_ = nullptr;
+    session::Session* session_ = nullptr;
     TFormLogin* login_;
 
     QLabel* lblTest_;

@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "browse/Session.h"
+#include "session/Session.h"
 #include "texts/Texts.h"
 #include "ui/PageHost.h"
 #include "ui/TForm1.h"
@@ -18,7 +18,7 @@ void TextsInstall::install(PageHost& host, texts::Texts& texts) {
     texts.setWindows(windows);
     QObject::connect(&form, &TForm1::languageRequested, windows,
                      [&texts](const QString& code) { texts.chooseLanguage(code.toStdString()); });
-    const browse::SessionState* session = host.feature<browse::Session>();
+    const session::SessionState* session = host.feature<session::Session>();
     if (session == nullptr) return;
     SessionBar* header = form.sessionBar();
     header->setContextMenuPolicy(Qt::CustomContextMenu);

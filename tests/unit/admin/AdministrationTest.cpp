@@ -231,9 +231,9 @@ TEST_F(AdministrationTest, ConfiguredRelocationOnlyWhenTheProgramFolderIsNotWrit
     // A folder nobody can write into, whoever runs the test: one that is not there.
     core::Folders folders = h.folders;
     folders.programFolder = h.folders.programFolder / "gone";
-    const core::FeatureContext unwritable{context.sender, context.clock,    context.settings,
-                                          folders,        context.values,   context.host,
-                                          context.queue,  context.instance, context.threadList};
+    const core::FeatureContext unwritable{context.sender,   context.clock,     context.settings,
+                                          folders,          context.values,    context.host,
+                                          context.instance, context.threadList};
     Administration again(unwritable, sources);
     again.relocateClient(false);
     EXPECT_EQ(launches.size(), 1u);

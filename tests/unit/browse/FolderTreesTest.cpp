@@ -14,6 +14,7 @@
 
 using namespace rr;
 using namespace rr::browse;
+using namespace rr::session;
 using test::FolderRec;
 
 namespace {

@@ -13,6 +13,7 @@
 
 using namespace rr;
 using namespace rr::browse;
+using namespace rr::session;
 using test::ReportRec;
 
 namespace {

@@ -82,7 +82,7 @@ protected:
         test::writeBytes(h.folders.tempFolder / "report0000012345-unzip.prefix",
                          text.substr(0, text.find('\n') + 1));
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
-        browse::ReportRequest r;
+        session::ReportRequest r;
         r.page = "tsFolderView";
         r.viewCode = "FV";
         r.row = 3;

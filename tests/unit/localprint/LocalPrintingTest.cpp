@@ -30,8 +30,8 @@ protected:
     // Opens a report of the task FINANCE in the viewer (its pages are asked of the server).
     void openFinance() { viewer.openReport(finance()); }
 
-    static browse::ReportRequest finance() {
-        browse::ReportRequest r;
+    static session::ReportRequest finance() {
+        session::ReportRequest r;
         r.page = "tsFolderView";
         r.viewCode = "FV";
         r.row = 1;
@@ -87,8 +87,8 @@ TEST_F(LocalPrintingTest, ListIconPdfGoesToTheTemporaryFolderUnderAFreeNameAndOp
     std::ofstream(h.folders.tempFolder / "report0000012345-unzip.prefix", std::ios::binary)
         << std::string(47, ' ') << "P\n";
     // The list row's PDF icon of a report the cache holds: the viewer asks for the PDF file.
-    browse::ReportRequest icon = finance();
-    icon.mode = browse::OpenMode::Pdf;
+    session::ReportRequest icon = finance();
+    icon.mode = session::OpenMode::Pdf;
     icon.iconClicked = true;
     viewer.getReport(icon, false);
     printing.createPDFfromFile(file, 'P', false);
@@ -161,7 +161,7 @@ TEST_F(LocalPrintingTest, SecondListPdfWhileOneIsWrittenWaitsItsTurn) {
     });
     h2.start();
     auto open = [&](const std::string& task, const std::string& orderNr) {
-        browse::ReportRequest r;
+        session::ReportRequest r;
         r.page = "tsFolderView";
         r.viewCode = "FV";
         r.row = 1;

@@ -19,8 +19,8 @@ protected:
         backend->names = {"LASER1", "ZEBRA"};
         printers = backend.get();
         client = &h.add(std::make_unique<PrintClient>(
-            h.context(), [this] { return clientNumber; }, std::move(backend),
-            std::make_unique<FakePictureSource>()));
+            h.context(), PrintClient::Links{h.queue, h.host}, [this] { return clientNumber; },
+            std::move(backend), std::make_unique<FakePictureSource>()));
         client->setThreaded(false);
         client->setSleep([this](int ms) { h.clock.advance(std::chrono::milliseconds(ms)); });
     }

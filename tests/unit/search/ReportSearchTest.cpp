@@ -42,9 +42,9 @@ struct ViewRecorder : SearchView {
     std::vector<std::string> questions, messages;
 };
 
-struct RecordingOpener : browse::ReportOpener {
-    void openReport(const browse::ReportRequest& r) override { opened.push_back(r); }
-    std::vector<browse::ReportRequest> opened;
+struct RecordingOpener : session::ReportOpener {
+    void openReport(const session::ReportRequest& r) override { opened.push_back(r); }
+    std::vector<session::ReportRequest> opened;
 };
 
 std::string record(const std::string& orderNr, char converted = 'N') {
@@ -299,7 +299,7 @@ TEST_F(ReportSearchTest, BackgroundResultsWaitForOneAnswerAndNeverStack) {
 
     // A logoff takes a waiting question away with its result.
     answer("S001B11       xxxxx" + record("0002000003"));
-    session.emit(browse::SessionEvent::ReportsCleared);
+    session.emit(session::SessionEvent::ReportsCleared);
     EXPECT_FALSE(search.questionPending());
     EXPECT_EQ(view.withdrawn, 1);
     search.questionAnswered(true);
@@ -312,14 +312,14 @@ TEST_F(ReportSearchTest, ClickOpensAResultWithTheSearchColumns) {
     const struct {
         int row, column;
         bool opens;
-        browse::OpenMode mode;
+        session::OpenMode mode;
     } cases[] = {
-        {1, 0, true, browse::OpenMode::Pdf},
+        {1, 0, true, session::OpenMode::Pdf},
         {1, 1, false, {}}, // not converted
-        {2, 1, true, browse::OpenMode::Spreadsheet},
-        {1, 2, true, browse::OpenMode::Viewer},
-        {1, 3, true, browse::OpenMode::Viewer},
-        {1, 4, true, browse::OpenMode::Viewer},
+        {2, 1, true, session::OpenMode::Spreadsheet},
+        {1, 2, true, session::OpenMode::Viewer},
+        {1, 3, true, session::OpenMode::Viewer},
+        {1, 4, true, session::OpenMode::Viewer},
         {1, 5, false, {}},
         {0, 3, false, {}}, // the header row
         {3, 3, false, {}},
@@ -334,7 +334,7 @@ TEST_F(ReportSearchTest, ClickOpensAResultWithTheSearchColumns) {
     }
     EXPECT_FALSE(wait.showing); // the spreadsheet icon does not show the overlay here
     search.selectCell(1, 3);
-    const browse::ReportRequest& r = opener.opened.back();
+    const session::ReportRequest& r = opener.opened.back();
     EXPECT_EQ(r.page, "tsSearch");
     EXPECT_EQ(r.viewCode, "SR");
     EXPECT_EQ(r.orderNr, "0001000001");
@@ -352,7 +352,7 @@ TEST_F(ReportSearchTest, PublishedColumnSortsAndLogoffEmpties) {
     EXPECT_EQ(search.table().row(0).orderNr, "0001000002");
     search.sortByColumn(7);
     EXPECT_EQ(search.table().row(0).orderNr, "0001000001");
-    session.emit(browse::SessionEvent::ReportsCleared);
+    session.emit(session::SessionEvent::ReportsCleared);
     EXPECT_EQ(search.table().rowCount(), 0u);
     EXPECT_FALSE(search.gridEnabled());
 }

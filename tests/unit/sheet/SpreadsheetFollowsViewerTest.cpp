@@ -36,7 +36,7 @@ TEST(SpreadsheetFollowsViewer, EveryFollowerHearsTheReportAndTheSheetWritesTheTa
 
     std::ofstream(h.folders.tempFolder / "reportConverted0000012345-unzip.txt.csv", std::ios::binary)
         << "\"Name\";\"Sum\";\nBl\xC3\xA5;12\n";
-    browse::ReportRequest r;
+    session::ReportRequest r;
     r.page = "tsFolderView";
     r.viewCode = "FV";
     r.row = 3;

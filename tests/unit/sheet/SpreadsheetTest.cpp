@@ -48,7 +48,7 @@ std::string header(const std::string& defs) {
 const std::string kDefs = std::string("002") + "N2010" + "05Bel\xF8p" + "A0020" + "04Navn";
 
 // The wait overlay as the spreadsheet page drives it: what it was asked to do, in order.
-class RecordingWait final : public browse::WaitView {
+class RecordingWait final : public session::WaitView {
 public:
     void showWait(int timeoutMs) override {
         calls.push_back("show " + std::to_string(timeoutMs));

@@ -94,7 +94,7 @@ protected:
         c.wait = [](int) {};
         c.folderWritable = [this](const fs::path&) { return writable; };
         c.processId = 4242;
-        u = &h.add(std::make_unique<SelfUpdate>(h.context(), std::move(c)));
+        u = &h.add(std::make_unique<SelfUpdate>(h.context(), h.host, std::move(c)));
         u->setView(&progressView);
         return *u;
     }

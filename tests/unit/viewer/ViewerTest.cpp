@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ViewerTestFiles.h"
-#include "browse/Session.h"
+#include "session/Session.h"
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
 #include "support/WireFrames.h"
@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeSession : public browse::SessionState {
+class FakeSession : public session::SessionState {
 public:
     const std::string& loggedInUser() const override { return user; }
     const std::string& companyNr() const override { return company; }
@@ -35,15 +35,15 @@ public:
     bool isMaster() const override { return false; }
     bool passiveMode() const override { return false; }
     std::string usedCompany() const override { return company; }
-    void subscribe(std::function<void(browse::SessionEvent)> l) override {
+    void subscribe(std::function<void(session::SessionEvent)> l) override {
         listeners.push_back(std::move(l));
     }
-    void notify(browse::SessionEvent e) {
+    void notify(session::SessionEvent e) {
         for (auto& l : listeners)
             l(e);
     }
     std::string user = "DEMO", company = "001", name = "Demo Company AS";
-    std::vector<std::function<void(browse::SessionEvent)>> listeners;
+    std::vector<std::function<void(session::SessionEvent)>> listeners;
 };
 
 class RecordingView : public ViewerView {
@@ -112,11 +112,11 @@ std::string timestampAnswer(const std::string& orderNr, const std::string& repor
     return test::serverFrame(99, test::cmd("RIRORIDI", "REPORTTS  " + data));
 }
 
-browse::ReportRequest request(std::int64_t pages, const std::string& orderNr = "0000012345",
-                              browse::OpenMode mode = browse::OpenMode::Viewer) {
-    browse::ReportRequest r;
+session::ReportRequest request(std::int64_t pages, const std::string& orderNr = "0000012345",
+                               session::OpenMode mode = session::OpenMode::Viewer) {
+    session::ReportRequest r;
     r.mode = mode;
-    r.iconClicked = mode != browse::OpenMode::Viewer;
+    r.iconClicked = mode != session::OpenMode::Viewer;
     r.page = "tsFolderView";
     r.viewCode = "FV";
     r.row = 3;
@@ -481,7 +481,7 @@ TEST_F(ViewerTest, CachedReportSendsOnlyTheTimeStampRequestAndAStaleCopyIsFetche
 
 TEST_F(ViewerTest, PdfOfACachedReportSendsNothingForPages) {
     cacheReport("0000012345", headerRecord(2, 'P') + "\n1cached\n");
-    viewer.openReport(request(2, "0000012345", browse::OpenMode::Pdf));
+    viewer.openReport(request(2, "0000012345", session::OpenMode::Pdf));
     h.feed(timestampAnswer("0000012345", "2000-01-01 00:00:00", "FV", 3));
     EXPECT_TRUE(reportRequests().empty());
     EXPECT_TRUE(
@@ -610,7 +610,7 @@ TEST_F(ViewerTest, ClearedReportsEmptyTheViewerAndALateFileIsNotShown) {
     viewer.openReport(request(2));
     h.feed(pageAnswer(2, 1, {"a"}));
     h.feed(fileStart("REPORTFILE", "Archive0000012345.gz", headerRecord(1)));
-    session.notify(browse::SessionEvent::ReportsCleared);
+    session.notify(session::SessionEvent::ReportsCleared);
     EXPECT_EQ(viewer.store().rowCount(), 0u);
     EXPECT_EQ(view.controls.pageCount, "0");
     EXPECT_EQ(view.controls.pageMaxShow, "0");
@@ -636,7 +636,7 @@ TEST_F(ViewerTest, ConvertedFileGoesToTheSpreadsheetOnlyWhileItsReportIsTheOneOp
         h.feed(fileChunk("REPCONFILE", "N" + test::gzipBytes("H\n1;2\n")));
         h.feed(fileChunk("REPCONFILE", "E"));
     };
-    auto converted = request(2, "0000012345", browse::OpenMode::Spreadsheet);
+    auto converted = request(2, "0000012345", session::OpenMode::Spreadsheet);
     converted.converted = true; // the converted version is asked for: a file may answer
     viewer.openReport(converted);
     convertedTransfer("0000012345");
@@ -730,7 +730,7 @@ TEST_F(ViewerTest, TransferThatAnswersNoRequestIsRefused) {
         {"after the logoff",
          [&] {
              viewer.openReport(request(1));
-             session.notify(browse::SessionEvent::ReportsCleared);
+             session.notify(session::SessionEvent::ReportsCleared);
          }},
         {"after the connection was lost",
          [&] {
@@ -855,7 +855,7 @@ TEST_F(ViewerTest, MissingPagesAreFetchedForARunAndTheFetchEndsWithTheReport) {
 // The PDF icon of a report the cache does not hold: its pages are fetched and become the PDF; the
 // viewer does not open.
 TEST_F(ViewerTest, PdfIconOnAReportNotCachedFetchesItsPagesIntoThePdf) {
-    auto r = request(12, "0000012345", browse::OpenMode::Pdf);
+    auto r = request(12, "0000012345", session::OpenMode::Pdf);
     r.orientation = "P";
     viewer.openReport(r);
     ASSERT_EQ(reportRequests().size(), 1u);

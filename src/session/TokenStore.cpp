@@ -1,4 +1,4 @@
-#include "browse/TokenStore.h"
+#include "session/TokenStore.h"
 
 #include "common/Text.h"
 

@@ -1,11 +1,11 @@
-#include "browse/ClientIdentity.h"
+#include "session/ClientIdentity.h"
 
 #include "common/MachineFacts.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 ClientIdentity ClientIdentity::current() {
     return {getComputerName(), getUserName(), getVolumeSerial()};
 }
 
-} // namespace rr::browse
+} // namespace rr::session

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "browse/SessionReplies.h"
+#include "session/SessionReplies.h"
 
-using namespace rr::browse;
+using namespace rr::session;
 
 namespace {
 

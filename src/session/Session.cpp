@@ -1,18 +1,18 @@
-#include "browse/Session.h"
+#include "session/Session.h"
 
 #include <system_error>
 #include <utility>
 
-#include "browse/SessionReplies.h"
-#include "browse/SessionRequests.h"
 #include "common/DateTime.h"
 #include "common/Text.h"
 #include "common/Trace.h"
 #include "core/Registry.h"
 #include "net/Frame.h"
 #include "net/LogCommands.h"
+#include "session/SessionReplies.h"
+#include "session/SessionRequests.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 namespace {
 constexpr std::string_view kPassiveText = "*** passive mode ***";
@@ -28,9 +28,11 @@ NullSessionView& nullView() {
 
 } // namespace
 
-Session::Session(const core::FeatureContext& context, TokenStore& tokens, Config config)
-    : sender_(context.sender), settings_(context.settings), host_(context.host), clock_(context.clock),
-      tokens_(tokens), instance_(context.instance), config_(std::move(config)), view_(&nullView()) {}
+Session::Session(const core::FeatureContext& context, core::UpdateSchedule& updates, TokenStore& tokens,
+                 Config config)
+    : sender_(context.sender), settings_(context.settings), host_(context.host), updates_(updates),
+      clock_(context.clock), tokens_(tokens), instance_(context.instance), config_(std::move(config)),
+      view_(&nullView()) {}
 
 void Session::setView(SessionView* view) {
     view_ = view ? view : &nullView();
@@ -230,7 +232,7 @@ void Session::onLoginDoing() {
     view().setCompanyLabelVisible(false);
     if (view().loginWindowVisible()) view().closeLoginWindow();
     enableControls(true);
-    host_.scheduleUpdateCheck(kCheckUpdateAfterLogin);
+    updates_.scheduleUpdateCheck(kCheckUpdateAfterLogin);
     const bool wantPassive = loggedInUser_.starts_with("#REP");
     if (passiveMode_ != wantPassive) setPassiveMode(wantPassive);
     send(profileRequest(loggedInUser_));
@@ -383,4 +385,4 @@ std::string Session::captionWithoutUser(std::string_view caption) {
     return std::string(caption.substr(0, cut));
 }
 
-} // namespace rr::browse
+} // namespace rr::session

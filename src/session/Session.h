@@ -11,9 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/ClientIdentity.h"
-#include "browse/SessionView.h"
-#include "browse/TokenStore.h"
 #include "common/Clock.h"
 #include "common/Color.h"
 #include "common/Lamps.h"
@@ -22,9 +19,13 @@
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "core/Host.h"
+#include "core/UpdateSchedule.h"
 #include "net/Sender.h"
+#include "session/ClientIdentity.h"
+#include "session/SessionView.h"
+#include "session/TokenStore.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 // What the session tells the features that follow it, besides login and logoff.
 enum class SessionEvent {
@@ -68,7 +69,9 @@ public:
         std::string firstArgument;
     };
 
-    Session(const core::FeatureContext& context, TokenStore& tokens, Config config);
+    // updates: the update check's timer, which a login moves near.
+    Session(const core::FeatureContext& context, core::UpdateSchedule& updates, TokenStore& tokens,
+            Config config);
 
     // The window that shows the session; nullptr shows nothing. Set once the window exists.
     void setView(SessionView* view);
@@ -160,6 +163,7 @@ private:
     net::CommandSender& sender_;
     SettingsStore& settings_;
     core::Host& host_;
+    core::UpdateSchedule& updates_;
     const Clock& clock_;
     TokenStore& tokens_;
     int instance_;
@@ -187,4 +191,4 @@ private:
     std::string companySelectorEntry_;
 };
 
-} // namespace rr::browse
+} // namespace rr::session

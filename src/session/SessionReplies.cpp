@@ -1,9 +1,9 @@
-#include "browse/SessionReplies.h"
+#include "session/SessionReplies.h"
 
 #include "common/Charset.h"
 #include "net/CommandText.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 using net::FieldReader;
 
@@ -33,4 +33,4 @@ bool isMasterAnswerYes(std::string_view commandText) {
     return FieldReader(commandText).raw(21, 3) == "YES";
 }
 
-} // namespace rr::browse
+} // namespace rr::session

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace rr::browse {
+namespace rr::session {
 
 // What the login requests tell the server about this computer and its user.
 struct ClientIdentity {
@@ -13,4 +13,4 @@ struct ClientIdentity {
     static ClientIdentity current();
 };
 
-} // namespace rr::browse
+} // namespace rr::session

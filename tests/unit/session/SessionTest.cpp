@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "browse/Session.h"
-#include "browse/SessionRequests.h"
 #include "common/DateTime.h"
+#include "session/Session.h"
+#include "session/SessionRequests.h"
 #include "support/FakeSender.h"
 #include "support/FakeSettings.h"
 #include "support/FakeTimers.h"
@@ -17,7 +17,7 @@
 #include "support/WireFrames.h"
 
 using namespace rr;
-using namespace rr::browse;
+using namespace rr::session;
 
 namespace {
 
@@ -69,7 +69,7 @@ protected:
     test::SessionViewRecorder view;
     int reportClears = 0;
     Session& session =
-        h.add(std::make_unique<Session>(h.context(), tokens, Session::Config{kId, {}, {}, {}}));
+        h.add(std::make_unique<Session>(h.context(), h.host, tokens, Session::Config{kId, {}, {}, {}}));
 };
 
 TEST_F(SessionTest, StartsLoggedOutWithRedLampAndDisabledTabs) {
@@ -394,8 +394,8 @@ TEST_F(SessionTest, LoginDeletesSelfUpdateLeftovers) {
     std::ofstream(tempCopy) << "x";
     std::ofstream(newCopy) << "x";
     test::FeatureHarness other;
-    Session& s = other.add(
-        std::make_unique<Session>(other.context(), tokens, Session::Config{kId, tempCopy, newCopy, {}}));
+    Session& s = other.add(std::make_unique<Session>(other.context(), other.host, tokens,
+                                                     Session::Config{kId, tempCopy, newCopy, {}}));
     const std::string reply = okReply("LOGIN", "OLA");
     s.loginSucceeded(reply);
     s.loginFollowUp(reply);
@@ -430,7 +430,7 @@ TEST_F(SessionTest, CloseTimerEndsAConnectedClientNobodyLoggedInTo) {
         test::FeatureHarness fh{2};
         test::FakeTokenStore store;
         const auto& fresh =
-            fh.add(std::make_unique<Session>(fh.context(), store, Session::Config{kId, {}, {}, {}}));
+            fh.add(std::make_unique<Session>(fh.context(), fh.host, store, Session::Config{kId, {}, {}, {}}));
         fh.start();
         fh.connected();
         EXPECT_TRUE(fh.timers.isActive("close")) << c.name;

@@ -3,7 +3,7 @@
 // window builds it and hands it to each feature that waits (folders, report lists, search, viewer).
 #pragma once
 
-namespace rr::browse {
+namespace rr::session {
 
 class WaitView {
 public:
@@ -30,4 +30,4 @@ public:
     void setFrameInterval(int) override {}
 };
 
-} // namespace rr::browse
+} // namespace rr::session

@@ -7,7 +7,7 @@
 
 #include "common/Color.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 // The login controls of the main window's header: the hidden edits eduserid and password, the
 // buttons login, logoff and connect.
@@ -89,4 +89,4 @@ private:
     std::string caption_;
 };
 
-} // namespace rr::browse
+} // namespace rr::session

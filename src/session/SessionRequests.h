@@ -1,12 +1,13 @@
 // The requests of the login session, each built field by field. Texts are padded, never cut.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "browse/ClientIdentity.h"
+#include "session/ClientIdentity.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 // Texts are given in UTF-8; user id, password, computer and user name go out in Windows-1252,
 // padded by bytes.
@@ -24,6 +25,16 @@ std::string masterCheckRequest(std::string_view loggedInUser);
 std::string textDateCheckRequest();
 // "PROFILE   GET       RIRORIDI  " + user /16: 46.
 std::string profileRequest(std::string_view loggedInUser);
+// One preference value as the user holds it (UTF-8); it travels as a record of type "S": key /16,
+// "S", the value's length in bytes of the server character set /3, the value.
+struct PreferenceValue {
+    std::string_view key;
+    std::string_view value;
+};
+// "PROFILE   SETSYS    RIRORIDI  " + user /16 + number of records /4 + the records. Empty (nothing
+// to send) when a key is longer than 16 or a value longer than 999 bytes: either would shift every
+// field behind it.
+std::string valuesSaveRequest(std::string_view loggedInUser, std::span<const PreferenceValue> values);
 // "GETVALUES ": 10.
 std::string valuesRequest();
 // "RIRORIDI  GETCOMPLST" + user /16: 36.
@@ -35,4 +46,4 @@ std::string passiveSwitchRequest();
 // "WRITELOGX WYB       Autologin doesnt work (" + user name + "," + computer + ")".
 std::string failedAutologinReport(const ClientIdentity& id);
 
-} // namespace rr::browse
+} // namespace rr::session

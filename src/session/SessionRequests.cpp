@@ -1,11 +1,11 @@
-#include "browse/SessionRequests.h"
+#include "session/SessionRequests.h"
 
 #include "common/Charset.h"
 #include "common/Text.h"
 #include "net/CommandText.h"
 #include "net/LogCommands.h"
 
-namespace rr::browse {
+namespace rr::session {
 
 using net::CommandBuilder;
 
@@ -52,6 +52,23 @@ std::string profileRequest(std::string_view loggedInUser) {
     return CommandBuilder("PROFILE").sub("GET").sub("RIRORIDI").text(loggedInUser, 16).str();
 }
 
+std::string valuesSaveRequest(std::string_view loggedInUser, std::span<const PreferenceValue> values) {
+    // The user id is padded by bytes of the server character set, as in the login: padding the
+    // UTF-8 form would shift the fields behind a user id with a Nordic letter.
+    CommandBuilder b("PROFILE");
+    b.sub("SETSYS")
+        .sub("RIRORIDI")
+        .bytes(toWindows1252(loggedInUser), 16)
+        .number(static_cast<std::int64_t>(values.size()), 4);
+    for (const PreferenceValue& v : values) {
+        const std::string key = toWindows1252(v.key);
+        const std::string value = toWindows1252(v.value);
+        if (key.size() > 16 || value.size() > 999) return {};
+        b.bytes(key, 16).raw("S").number(static_cast<std::int64_t>(value.size()), 3).raw(value);
+    }
+    return std::move(b).str();
+}
+
 std::string valuesRequest() {
     return CommandBuilder("GETVALUES").str();
 }
@@ -72,4 +89,4 @@ std::string failedAutologinReport(const ClientIdentity& id) {
     return net::LogCommands::autologinDoesntWork(id.userName, id.computerName);
 }
 
-} // namespace rr::browse
+} // namespace rr::session

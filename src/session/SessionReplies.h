@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace rr::browse {
+namespace rr::session {
 
 // OK reply to "LOGIN" or "AUTOLOGIN" (command text, position 1 = command word).
 struct LoginOkReply {
@@ -32,4 +32,4 @@ LoginErrorReply parseLoginError(std::string_view commandText);
 // "CHECK     ISMASTER  " answer: true only when positions 21-23 are "YES".
 bool isMasterAnswerYes(std::string_view commandText);
 
-} // namespace rr::browse
+} // namespace rr::session

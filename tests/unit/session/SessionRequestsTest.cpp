@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
-#include "browse/SessionRequests.h"
+#include "session/SessionRequests.h"
 
-using namespace rr::browse;
+using namespace rr::session;
 
 namespace {
 
@@ -72,6 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"masterCheck", masterCheckRequest("OLA"), "CHECK     ISMASTER  OLA" + blanks(13), 36},
         RequestCase{"textDate", textDateCheckRequest(), "CHECK     TEXTDATE  ", 20},
         RequestCase{"profile", profileRequest("OLA"), "PROFILE   GET       RIRORIDI  OLA" + blanks(13), 46},
+        // The colour window's save: four records of 26 characters in their fixed order.
+        RequestCase{"colorValuesSave",
+                    valuesSaveRequest("OLA", std::array{PreferenceValue{"COLORFIND", "FFFF00"},
+                                                        PreferenceValue{"COLORFINDFRAME", "FF0000"},
+                                                        PreferenceValue{"COLORSELECT", "2448E1"},
+                                                        PreferenceValue{"COLORLINE", "D8D8D8"}}),
+                    "PROFILE   SETSYS    RIRORIDI  OLA" + blanks(13) + "0004" + "COLORFIND" + blanks(7) +
+                        "S006FFFF00" + "COLORFINDFRAME" + blanks(2) + "S006FF0000" + "COLORSELECT" +
+                        blanks(5) + "S0062448E1" + "COLORLINE" + blanks(7) + "S006D8D8D8",
+                    154},
+        // A value's length counts bytes of the server character set: "Ø" is one.
+        RequestCase{"nordicValueSave",
+                    valuesSaveRequest("OLA", std::array{PreferenceValue{"LASTLOCPRINTER", "Sk\xC3\xB8rt"}}),
+                    "PROFILE   SETSYS    RIRORIDI  OLA" + blanks(13) + "0001" + "LASTLOCPRINTER" + blanks(2) +
+                        "S005Sk\xF8rt",
+                    75},
+        // What does not fit its field is not sent at all.
+        RequestCase{"overlongKeyRefused",
+                    valuesSaveRequest("OLA", std::array{PreferenceValue{"SEVENTEENCHARSKEY", "Y"}}), "", 0},
         RequestCase{"values", valuesRequest(), "GETVALUES ", 10},
         RequestCase{"companyList", companyListRequest("OLA"), "RIRORIDI  GETCOMPLSTOLA" + blanks(13), 36},
         RequestCase{"messageList", messageListRequest("#REP01"),

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rr::browse {
+namespace rr::session {
 
 // What the clicked cell asks for.
 enum class OpenMode {
@@ -60,4 +60,4 @@ public:
     virtual void openReport(const ReportRequest& request) = 0;
 };
 
-} // namespace rr::browse
+} // namespace rr::session
