@@ -46,24 +46,31 @@ std::string number(std::int64_t v, std::size_t width) {
 
 class SimReportsTest : public SimTest {
 protected:
+    // The reports of the test, written once per run and removed when the run ends.
     static fs::path folder() {
-        static const fs::path dir = [] {
-            const auto d = fs::temp_directory_path() / ("archive-sim-reports-" + std::to_string(::getpid()));
-            fs::create_directories(d / "converted");
-            // Two pages; "Blåbær" in UTF-8 goes out in Windows-1252.
-            std::ofstream(d / "small.txt") << "1Small report  Page 1\n Bl\xC3\xA5"
-                                              "b\xC3\xA6r 12\n1Page 2\n last line\n";
-            std::ofstream big(d / "big.txt");
-            for (int p = 1; p <= 5; ++p) {
-                big << "1Big report page " << p << "\n";
-                for (int l = 0; l < 40; ++l)
-                    big << " line " << l << " of page " << p << " | with | bars |\n";
+        struct Reports {
+            fs::path dir = fs::temp_directory_path() / ("archive-sim-reports-" + std::to_string(::getpid()));
+            Reports() {
+                fs::create_directories(dir / "converted");
+                // Two pages; "Blåbær" in UTF-8 goes out in Windows-1252.
+                std::ofstream(dir / "small.txt") << "1Small report  Page 1\n Bl\xC3\xA5"
+                                                    "b\xC3\xA6r 12\n1Page 2\n last line\n";
+                std::ofstream big(dir / "big.txt");
+                for (int p = 1; p <= 5; ++p) {
+                    big << "1Big report page " << p << "\n";
+                    for (int l = 0; l < 40; ++l)
+                        big << " line " << l << " of page " << p << " | with | bars |\n";
+                }
+                std::ofstream(dir / "other.txt") << "1Another company\n";
+                std::ofstream(dir / "converted" / "small.csv") << "Item;Sum\nApples;12,50\nPears;7\n";
             }
-            std::ofstream(d / "other.txt") << "1Another company\n";
-            std::ofstream(d / "converted" / "small.csv") << "Item;Sum\nApples;12,50\nPears;7\n";
-            return d;
-        }();
-        return dir;
+            ~Reports() {
+                std::error_code ec;
+                fs::remove_all(dir, ec);
+            }
+        };
+        static const Reports reports;
+        return reports.dir;
     }
 
     SimOptions options() override {
