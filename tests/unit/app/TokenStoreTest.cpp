@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,10 @@ const std::string kToken = "TOK3N7x9q2Lm";
 class TokenFiles : public ::testing::Test {
 protected:
     TokenFiles() {
-        dir = fs::temp_directory_path() / ("rr-token-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/": it must not become a folder of its own.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::temp_directory_path() / ("rr-token-" + std::to_string(::getpid()) + "-" + name);
         fs::create_directories(dir);
         std::ofstream(dir / "machine-id") << "0123456789abcdef0123456789abcdef\n";
         std::ofstream(dir / "other-machine-id") << "fedcba9876543210fedcba9876543210\n";
