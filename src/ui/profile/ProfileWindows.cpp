@@ -87,6 +87,13 @@ ClickableLabel* picture(QWidget* parent, const char* name, const QPixmap& pixmap
     return l;
 }
 
+// Places a window in the middle of the window it belongs to.
+void centreOn(QWidget* w, const QWidget* over) {
+    if (!over) return;
+    const QWidget* top = over->window();
+    w->move(top->frameGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -302,10 +309,12 @@ TFormProfile::TFormProfile(profile::Profile& feature, const session::SessionStat
     connect(lagre, &QPushButton::clicked, this, [this] { save(); });
     connect(avbryt, &QPushButton::clicked, this, &QWidget::close);
     connect(btnColors, &QPushButton::clicked, colors_, [this] {
+        centreOn(colors_, this);
         colors_->show();
         colors_->raise();
     });
     connect(btnExcel, &QPushButton::clicked, excel_, [this] {
+        centreOn(excel_, this);
         excel_->show();
         excel_->raise();
     });
@@ -321,6 +330,7 @@ TFormProfile::TFormProfile(profile::Profile& feature, const session::SessionStat
 }
 
 void TFormProfile::open() {
+    if (!isVisible()) centreOn(this, parentWidget());
     show();
     raise();
     activateWindow();
