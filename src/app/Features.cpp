@@ -13,6 +13,7 @@
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
+#include "profile/Profile.h"
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
 #include "sheet/Spreadsheet.h"
@@ -60,14 +61,27 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         // A click in a report list opens the report in the viewer.
         lists.setOpener(&viewer);
         // The spreadsheet page shows the converted reports the viewer opens.
-        features.add(std::make_unique<sheet::Spreadsheet>(ctx)).follow(viewer);
+        auto& spreadsheet = features.add(std::make_unique<sheet::Spreadsheet>(ctx));
+        spreadsheet.follow(viewer);
         features.add(std::make_unique<find::Finder>(viewer)); // find and marked-up lines in the viewer
-        features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
+        auto& localPrinting = features.add(std::make_unique<localprint::LocalPrinting>(ctx, viewer, session));
         auto& search = features.add(std::make_unique<search::ReportSearch>(ctx, session));
         search.setOpener(&viewer);
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
         // Window texts and languages; the search's messages are templates of the main window.
-        search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
+        auto& windowTexts = features.add(std::make_unique<texts::Texts>(ctx));
+        search.setTemplates(&windowTexts);
+        // The user's profile: the viewer's colours, the export look, the user panel, the language
+        // while none is chosen, and the last local printer.
+        auto& userProfile = features.add(std::make_unique<profile::Profile>(
+            ctx, session, profile::Profile::Targets{&viewer, &windowTexts, [&session](std::string_view text) {
+                                                        session.showUserInfo(text);
+                                                    }}));
+        spreadsheet.setExportLook(&userProfile);
+        userProfile.subscribe([&userProfile, &localPrinting] {
+            if (!userProfile.lastLocalPrinter().empty())
+                localPrinting.setLastLocalPrinter(userProfile.lastLocalPrinter());
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "localprint/CachedReportPdf.h"
 #include "net/CommandText.h"
+#include "session/SessionRequests.h"
 
 namespace rr::localprint {
 
@@ -124,24 +125,18 @@ std::function<std::string(std::string_view)> LocalPrinting::tagRemover() const {
 }
 
 std::string LocalPrinting::lastPrinterSave(std::string_view userId, std::string_view printerName) {
-    // The user id travels in the server character set and is padded by bytes, as in every other
-    // request: padding the UTF-8 form would shift the fields behind a user id with a Nordic letter.
-    const std::string name = toWindows1252(printerName);
-    return net::CommandBuilder("PROFILE")
-        .sub("SETSYS")
-        .sub("RIRORIDI")
-        .bytes(toWindows1252(userId), 16)
-        .number(1, 4)
-        .bytes("LASTLOCPRINTER", 16)
-        .raw("S")
-        .number(static_cast<std::int64_t>(name.size()), 3)
-        .raw(name)
-        .str();
+    const session::PreferenceValue value{"LASTLOCPRINTER", printerName};
+    return session::valuesSaveRequest(userId, std::span(&value, 1));
 }
 
 void LocalPrinting::sendLastPrinter(std::string_view printerName) {
     lastPrinter_ = std::string(printerName);
-    sender_.sendTcpData(lastPrinterSave(session_.loggedInUser(), printerName), "-none-");
+    const std::string save = lastPrinterSave(session_.loggedInUser(), printerName);
+    if (save.empty()) {
+        log("the printer name \"" + lastPrinter_ + "\" is too long for the profile: not saved");
+        return;
+    }
+    sender_.sendTcpData(save, "-none-");
 }
 
 LocalPrinting::ViewedReport LocalPrinting::viewedReport() const {

@@ -57,7 +57,8 @@ public:
     const std::filesystem::path& lastPdfFromFile() const { return lastFile_; }
 
     // The profile save of the printer chosen last: "PROFILE   SETSYS    RIRORIDI  " + the user id
-    // (Windows-1252, 16 bytes) + one record "LASTLOCPRINTER  " + type "S" + the length (3) + the name.
+    // (Windows-1252, 16 bytes) + one record "LASTLOCPRINTER  " + type "S" + the length (3) + the name;
+    // empty when the name is longer than a value can be (it is logged and not sent).
     static std::string lastPrinterSave(std::string_view userId, std::string_view printerName);
     void sendLastPrinter(std::string_view printerName);
     // What the profile brought back for "LASTLOCPRINTER" and what the last run chose.

@@ -118,6 +118,8 @@ public:
     void companyChosen();
     // The company selector as the window shows it: visible or not, and its selected entry.
     void setCompanySelector(bool visible, std::string_view selectedEntry);
+    // The status bar's user panel (the profile widens the login's text).
+    void showUserInfo(std::string_view text) { view().setUserInfo(text); }
 
     // --- answers from the server ---
     // OK reply of a login (the successful-login steps).

@@ -18,6 +18,7 @@
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
+#include "profile/Profile.h"
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
 #include "session/Session.h"
@@ -33,6 +34,7 @@
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
 #include "ui/print/PrintJobsPage.h"
+#include "ui/profile/ProfileWindows.h"
 #include "ui/search/FavoritesPage.h"
 #include "ui/search/SearchPage.h"
 #include "ui/session/SessionBar.h"
@@ -91,6 +93,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<search::Favorites, FavoritesPage>(*host_);
     install<texts::Texts, TextsInstall>(*host_);
     install<update::SelfUpdate, UpdateProgress>(*host_);
+    install<profile::Profile, ProfileWindows>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

@@ -844,6 +844,14 @@ void Viewer::stripedRows() {
     pushControls();
 }
 
+void Viewer::setColors(Color found, Color foundFrame, Color selected, Color line) {
+    controls_.foundColor = found;
+    controls_.foundFrameColor = foundFrame;
+    controls_.selectedColor = selected;
+    controls_.stripeColor = line;
+    pushControls();
+}
+
 void Viewer::biggerFont() {
     controls_.listFontSize = std::min(controls_.listFontSize + 1, kMaxFontSize);
     settings_.writeSetting(kFontSizeKey, SettingsStore::kRunningCount,

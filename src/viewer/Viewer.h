@@ -127,6 +127,10 @@ public:
     void biggerFont();
     void smallerFont();
 
+    // The colours of the user's profile: found text and its frame, the selected line, the striped
+    // lines' background. Both views and find draw with them from now on.
+    void setColors(Color found, Color foundFrame, Color selected, Color line);
+
     // Empties the viewer (logoff, company change, passive mode, a new search).
     void clearReports();
 

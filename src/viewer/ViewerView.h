@@ -26,7 +26,9 @@ struct ViewerControls {
     bool stripeMode = true;        // odd rows in the stripe colour
     Color stripeColor = rgb(0xD8, 0xD8, 0xD8);
     Color selectedColor = rgb(0x24, 0x48, 0xE1);
-    int listFontSize = 12; // pixels of the list view's fixed-pitch font
+    Color foundColor = rgb(0xFF, 0xFF, 0x00);      // found text's background (find draws it)
+    Color foundFrameColor = rgb(0xFF, 0x00, 0x00); // the frame around the current occurrence
+    int listFontSize = 12;                         // pixels of the list view's fixed-pitch font
     friend bool operator==(const ViewerControls&, const ViewerControls&) = default;
 };
 

@@ -25,7 +25,7 @@ int FindGridPainter::advance(const QFontMetrics& fm, std::string_view line, std:
 
 QRegion FindGridPainter::drawFound(QPainter& p, const QRect& cell, int textLeft, std::string_view line,
                                    std::span<const std::uint32_t> positions, std::size_t len,
-                                   std::ptrdiff_t current) {
+                                   std::ptrdiff_t current, const QColor& found, const QColor& frame) {
     const QFontMetrics fm(p.font());
     QRegion filled;
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -33,10 +33,10 @@ QRegion FindGridPainter::drawFound(QPainter& p, const QRect& cell, int textLeft,
         const int left = textLeft + advance(fm, line, from);
         const int right = textLeft + advance(fm, line, from + len);
         const QRect box(left, cell.top(), std::max(right - left, 1), cell.height());
-        p.fillRect(box, kFoundColor);
+        p.fillRect(box, found);
         filled += box;
         if (static_cast<std::ptrdiff_t>(i) == current) {
-            p.setPen(kFoundFrameColor);
+            p.setPen(frame);
             p.setBrush(Qt::NoBrush);
             p.drawRect(box.adjusted(0, 1, -1, -2));
         }

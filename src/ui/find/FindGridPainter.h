@@ -37,10 +37,12 @@ public:
     static int advance(const QFontMetrics& fm, std::string_view line, std::size_t bytes);
 
     // Each occurrence (1-based positions, len bytes) filled in the found colour; the current one
-    // (index current, or none) framed 1 pixel inside at top and bottom. Returns the area filled.
+    // (index current, or none) framed 1 pixel inside at top and bottom in the frame colour. Returns
+    // the area filled.
     static QRegion drawFound(QPainter& p, const QRect& cell, int textLeft, std::string_view line,
                              std::span<const std::uint32_t> positions, std::size_t len,
-                             std::ptrdiff_t current);
+                             std::ptrdiff_t current, const QColor& found = kFoundColor,
+                             const QColor& frame = kFoundFrameColor);
 
     // A marked-up row: the line without its tags and the row's tag records. Links with a target
     // get their drawn edges (xFrom, xTo) and a blue underline below the baseline. A tag inside

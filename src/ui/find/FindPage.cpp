@@ -10,6 +10,7 @@
 
 #include "find/Finder.h"
 #include "ui/PageHost.h"
+#include "ui/QtText.h"
 #include "ui/TForm1.h"
 #include "ui/find/FindGridPainter.h"
 #include "ui/find/FindWindow.h"
@@ -103,8 +104,10 @@ void FindPage::addPainters() {
             const auto& found = f.found();
             const std::ptrdiff_t current =
                 *record == found.findRecord() ? static_cast<std::ptrdiff_t>(found.findHit()) : -1;
+            const viewer::ViewerControls& c = f.viewer().controls();
             return FindGridPainter::drawFound(p, cell, textLeft, f.markup().text(f.viewer().store(), row),
-                                              found.positions(*record), found.findLen(), current);
+                                              found.positions(*record), found.findLen(), current,
+                                              toQColor(c.foundColor), toQColor(c.foundFrameColor));
         };
         auto drawText = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             find::MarkedUpLines& m = f.markup();
@@ -128,8 +131,10 @@ void FindPage::addPainters() {
             const auto listRow = f.markedUpRowOfPage(row);
             const std::string_view text =
                 listRow ? f.markup().text(f.viewer().store(), *listRow) : f.viewer().page().text(row);
+            const viewer::ViewerControls& c = f.viewer().controls();
             return FindGridPainter::drawFound(p, cell, textLeft, text, found.positions(*record),
-                                              found.findLen(), current);
+                                              found.findLen(), current, toQColor(c.foundColor),
+                                              toQColor(c.foundFrameColor));
         };
         auto drawText = [&f](QPainter& p, const QRect& cell, int textLeft, std::size_t row) {
             const auto listRow = f.markedUpRowOfPage(row);

@@ -58,6 +58,7 @@ public:
     int rowHeight() const { return rowHeight_; }
     void setStripes(bool on, const QColor& stripe);
     void setSelectedColor(const QColor& c);
+    const QColor& selectedColor() const { return selectedColor_; }
 
     std::size_t rowCount() const { return rowCount_; }
     std::size_t topRow() const;

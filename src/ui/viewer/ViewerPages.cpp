@@ -333,6 +333,10 @@ void ViewerPages::setControls(const viewer::ViewerControls& c) {
     setTabVisible(tsViewer_, c.listTabVisible);
     setTabVisible(tsPageViewer_, c.pageTabVisible);
     if (c.markedPrint != shown_.markedPrint) sgPage_->viewport()->update();
+    if (c.foundColor != shown_.foundColor || c.foundFrameColor != shown_.foundFrameColor) {
+        sgList_->viewport()->update(); // find draws found text in the new colours
+        sgPage_->viewport()->update();
+    }
     shown_ = c;
 }
 

@@ -29,7 +29,10 @@ std::string numericPeer(const sockaddr_storage& addr, socklen_t len) {
 } // namespace
 
 ArchiveSim::ArchiveSim(SimData data, SimOptions options)
-    : data_(std::move(data)), options_(std::move(options)) {}
+    : data_(std::move(data)), options_(std::move(options)) {
+    for (const SimProfile& p : data_.profiles)
+        profiles_.put(p);
+}
 
 ArchiveSim::~ArchiveSim() {
     stop();
@@ -83,6 +86,10 @@ void ArchiveSim::start() {
         [this](SimConnection& c, const std::string& line) { note(c, line); });
     // The pictures of the print jobs it pushed.
     protocol_->services().add("GETIMAGE", [this](SimConnection& c, const SimFrame& f) { answerImage(c, f); });
+    // The users' profiles: read, and stored by the clients' saves.
+    protocol_->services().add("PROFILE", [this](SimConnection& c, const SimFrame& f) {
+        profiles_.handle(c, f, data_, [this, &c](const std::string& line) { note(c, line); });
+    });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });
 }

@@ -76,6 +76,8 @@ public:
     std::string address() const; // "127.0.0.1:PORT", "[::1]:PORT"
     const SimData& data() const { return data_; }
     TokenStore& tokens() { return tokens_; }
+    // The users' profiles: those of the data folder, and what clients stored since.
+    SimProfiles& profiles() { return profiles_; }
     const SimOptions& options() const { return options_; }
     // Report retrieval (after start()): the reports served and their files.
     ReportProtocol& reportProtocol() { return protocol_->reports(); }
@@ -170,6 +172,7 @@ private:
     SimData data_;
     SimOptions options_;
     TokenStore tokens_;
+    SimProfiles profiles_;
     std::unique_ptr<ServerProtocol> protocol_;
 
     int listenFd_ = -1;

@@ -118,7 +118,7 @@ std::optional<std::size_t> ServerPayloads::requestLength(std::string_view word, 
     static constexpr Entry kTable[] = {
         {"INITC", "", 119}, {"INIT", "", 119},      {"LOGIN", "", 185},        {"AUTOLOGIN", "", 98},
         {"ALIVE", "", 15},  {"GETVALUES", "", 10},  {"CHECK", "ISMASTER", 36}, {"CHECK", "TEXTDATE", 20},
-        {"LOGOFF", "", 10}, {"DISCONNECT", "", 10},
+        {"LOGOFF", "", 10}, {"DISCONNECT", "", 10}, {"PROFILE", "GET", 46},    {"PROFILE", "SET", 392},
     };
     // The logoff button sends the short form "LOGOFF  ".
     if (word == "LOGOFF" && actual == 8) return 8;

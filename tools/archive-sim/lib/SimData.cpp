@@ -209,6 +209,7 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     if (readTable(folder / "values.tsv", values)) loadValues(values, d, problems);
     d.printJobs = loadPrintJobs(folder / "print", problems);
     d.texts = SimTexts::load(folder, problems);
+    d.profiles = SimProfiles::read(folder, problems);
     std::vector<std::string> numbers;
     for (const auto& c : d.companies)
         numbers.push_back(c.number);

@@ -14,6 +14,7 @@
 
 #include "SimArchive.h"
 #include "SimPrintJobs.h"
+#include "SimProfiles.h"
 #include "SimTexts.h"
 
 namespace rr::sim {
@@ -58,7 +59,8 @@ struct SimData {
     // other pictures are folder / "print" / "images" / <name>.png.
     std::vector<SimPrintJob> printJobs;
     std::map<std::string, std::string> printImages;
-    SimTexts texts; // the language text file and the company texts
+    SimTexts texts;                   // the language text file and the company texts
+    std::vector<SimProfile> profiles; // the users' profiles at start (profiles.tsv, profilevalues.tsv)
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;
