@@ -8,6 +8,7 @@
 #include "app/PasswordPrompt.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
@@ -68,6 +69,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
         // Window texts and languages; the search's messages are templates of the main window.
         search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
+        // The user's companies: the selector of the header gives the company every request carries.
+        features.add(std::make_unique<companies::CompanyList>(ctx, session));
     }
 }
 
