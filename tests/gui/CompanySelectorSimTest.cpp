@@ -1,15 +1,17 @@
 // The company selector of the header against the simulator with the demo data: DEMO browses two
-// companies and gets the selector; choosing another company and closing the drop-down asks for the
-// shown tree of that company. HANS has one company and gets none.
+// companies and gets the selector; choosing another company in the open list asks for the shown
+// tree of that company. HANS has one company and gets none.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 
-#include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/ClientCore.h"
 #include "companies/CompanyList.h"
@@ -19,19 +21,21 @@ using namespace rr;
 
 namespace {
 
-constexpr std::chrono::seconds kWait{10};
-
 class CompanySelectorSim : public test::WindowSimTest {
 protected:
-    // The next folder request the simulator receives after frame `from`.
-    std::string folderRequest(std::size_t from) {
-        const auto request = sim().waitForFrame(
-            [](const sim::SimFrame& f) {
-                return f.direction == sim::SimDirection::Received && f.word == "RIRORIDI" &&
-                       f.sub == "GETFOLDERS";
-            },
-            kWait, from);
-        return request ? request->text : std::string();
+    // The folder requests the simulator received from frame `from` on, once there are `count`.
+    std::vector<std::string> folderRequests(std::size_t from, std::size_t count = 1) {
+        std::vector<std::string> out;
+        test::waitFor([&] {
+            out.clear();
+            const auto frames = sim().frames();
+            for (std::size_t i = from; i < frames.size(); ++i)
+                if (frames[i].direction == sim::SimDirection::Received && frames[i].word == "RIRORIDI" &&
+                    frames[i].sub == "GETFOLDERS")
+                    out.push_back(frames[i].text);
+            return out.size() >= count;
+        });
+        return out;
     }
 };
 
@@ -48,16 +52,21 @@ TEST_F(CompanySelectorSim, ChoosingACompanyAsksForItsFolderTree) {
 
     std::size_t from = sim().frameCount();
     child<QTabWidget>("PageControl1")->setCurrentWidget(child<QWidget>("tsFolderView"));
-    EXPECT_EQ(folderRequest(from), "RIRORIDI  GETFOLDERSDEMO            001F");
+    EXPECT_EQ(folderRequests(from), std::vector<std::string>{"RIRORIDI  GETFOLDERSDEMO            001F"});
     auto* tree = child<QTreeView>("tvReportFolders");
-    ASSERT_TRUE(test::waitFor([&] { return tree->model()->rowCount() > 0; }));
+    ASSERT_TRUE(test::waitFor([&] { return tree->model()->rowCount() == 2; })); // Salg, Økonomi
 
+    // A click on the second company in the open list: one request, for that company.
     from = sim().frameCount();
     selector->showPopup();
-    selector->setCurrentIndex(2);
-    selector->hidePopup();
-    EXPECT_EQ(folderRequest(from), "RIRORIDI  GETFOLDERSDEMO            002F");
-    EXPECT_EQ(client().core().session().usedCompany(), "002");
+    QAbstractItemView* list = selector->view();
+    ASSERT_TRUE(test::waitFor([&] { return list->isVisible(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    ASSERT_TRUE(test::waitFor([&] { return client().core().session().usedCompany() == "002"; }));
+    EXPECT_EQ(folderRequests(from), std::vector<std::string>{"RIRORIDI  GETFOLDERSDEMO            002F"});
+    ASSERT_TRUE(test::waitFor([&] { return tree->model()->rowCount() == 1; })); // Økonomi of 002
+    EXPECT_EQ(tree->model()->index(0, 0).data().toString(), QString::fromUtf8("\u00d8konomi"));
 }
 
 TEST_F(CompanySelectorSim, AUserOfOneCompanyGetsNoSelector) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -17,12 +18,15 @@ namespace rr::ui {
 
 namespace {
 
-// A drop-down that says when its list closes, chosen or not: the moment the choice counts.
+// A drop-down that says when its list closes, chosen or not: the moment the choice counts. A click
+// on an item closes the list before the item becomes the current one, so the close is told once
+// the click has been handled.
 class CloseUpComboBox final : public QComboBox {
 public:
     CloseUpComboBox(QWidget* parent, std::function<void()> closedUp)
         : QComboBox(parent), closedUp_(std::move(closedUp)) {}
-    bool popupShown() const { return popupShown_; }
+    // The list is open or closing: a change of the current item is part of that choice.
+    bool choosing() const { return popupShown_ || closing_; }
     void showPopup() override {
         popupShown_ = true;
         QComboBox::showPopup();
@@ -31,12 +35,17 @@ public:
         QComboBox::hidePopup();
         if (!popupShown_) return;
         popupShown_ = false;
-        closedUp_();
+        closing_ = true;
+        QTimer::singleShot(0, this, [this] {
+            closing_ = false;
+            closedUp_();
+        });
     }
 
 private:
     std::function<void()> closedUp_;
     bool popupShown_ = false;
+    bool closing_ = false;
 };
 
 } // namespace
@@ -72,7 +81,7 @@ CompanySelector::CompanySelector(companies::CompanyList& list, QWidget* parent)
     connect(cbCompanyList_, &QComboBox::currentIndexChanged, this, [this, combo](int index) {
         list_.select(index);
         // Chosen with a key or the wheel, with no list open: the choice counts at once.
-        if (!combo->popupShown()) list_.closeUp();
+        if (!combo->choosing()) list_.closeUp();
     });
     connect(rbCLSortNr_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) list_.chooseSort(false);
