@@ -8,6 +8,7 @@
 #include "app/PasswordPrompt.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
@@ -82,6 +83,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
             if (!userProfile.lastLocalPrinter().empty())
                 localPrinting.setLastLocalPrinter(userProfile.lastLocalPrinter());
         });
+        // The user's companies: the selector of the header gives the company every request carries.
+        features.add(std::make_unique<companies::CompanyList>(ctx, session));
     }
 }
 

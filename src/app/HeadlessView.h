@@ -39,10 +39,8 @@ public:
     void setHeader(Color, std::string_view label, Color) override;
     void enableControls(bool) override {}
     void setLoginControls(const session::LoginControls&) override {}
-    void setCompanyLabelVisible(bool) override {}
     void setPassiveSwitchVisible(bool) override {}
     void setPassiveSwitchChecked(bool) override {}
-    void clearCompanySelector() override {}
     void setAutologinChecked(bool) override {}
     void relayout() override {}
 

@@ -88,7 +88,6 @@ void Session::showState() {
                      passiveMode_ ? kHeaderPassive : kWhite);
     view().enableControls(tabsEnabled_);
     view().setLoginControls(controls_);
-    view().setCompanyLabelVisible(false);
     view().setPassiveSwitchVisible(isMaster_);
     view().setAutologinChecked(autologinEnabled_);
 }
@@ -130,10 +129,10 @@ void Session::onLogoffDoing() {
     setPassiveMode(false);
     notify(SessionEvent::ReportsCleared);
     enableControls(false);
+    // The company list empties and hides its selector when it hears the logoff; until then no
+    // request uses a company of the user who left.
     companySelectorVisible_ = false;
     companySelectorEntry_.clear();
-    view().clearCompanySelector();
-    view().setCompanyLabelVisible(false);
 }
 
 void Session::setPassiveMode(bool on) {
@@ -229,7 +228,6 @@ void Session::loginFollowUp(std::string_view commandText) {
 
 void Session::onLoginDoing() {
     removeLeftover(config_.newProgramCopy);
-    view().setCompanyLabelVisible(false);
     if (view().loginWindowVisible()) view().closeLoginWindow();
     enableControls(true);
     updates_.scheduleUpdateCheck(kCheckUpdateAfterLogin);
@@ -255,8 +253,8 @@ void Session::onMasterAnswer(std::string_view commandText) {
     // Only "YES" changes anything: another answer never takes back a master flag.
     if (!isMasterAnswerYes(commandText)) return;
     isMaster_ = true;
-    view().setCompanyLabelVisible(true);
     view().setPassiveSwitchVisible(true);
+    notify(SessionEvent::MasterConfirmed);
 }
 
 void Session::serverAutologin() {
@@ -358,7 +356,6 @@ void Session::pushControls() {
 
 void Session::clearMaster() {
     isMaster_ = false;
-    view().setCompanyLabelVisible(false);
     // The passive switch belongs to master users; it goes with the master flag.
     view().setPassiveSwitchVisible(false);
 }

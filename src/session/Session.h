@@ -32,6 +32,7 @@ enum class SessionEvent {
     ReportsCleared,   // passive mode switched or the user logged off: every report list empties
     CompanyChanged,   // the master user chose another company: the shown tree is asked for again
     ProfileRequested, // the menu image: the profile window opens
+    MasterConfirmed,  // the server answered the master check with "YES"
 };
 
 // The session as other features read it.
@@ -116,7 +117,8 @@ public:
     void requestProfile();
     // The master user chose a company: the lists empty and the shown tree is asked for again.
     void companyChosen();
-    // The company selector as the window shows it: visible or not, and its selected entry.
+    // The company selector as the company list offers it: offered or not, and the company of its
+    // chosen item (the first 3 characters count). Only the company list calls this.
     void setCompanySelector(bool visible, std::string_view selectedEntry);
     // The status bar's user panel (the profile widens the login's text).
     void showUserInfo(std::string_view text) { view().setUserInfo(text); }

@@ -50,12 +50,9 @@ public:
     // The tab control PageControl1 that holds every browsing and viewing page.
     virtual void enableControls(bool enabled) = 0;
     virtual void setLoginControls(const LoginControls& controls) = 0;
-    virtual void setCompanyLabelVisible(bool visible) = 0;  // lblCompany
     virtual void setPassiveSwitchVisible(bool visible) = 0; // cbPassiveMode
     // Sets cbPassiveMode without calling its change handler back.
     virtual void setPassiveSwitchChecked(bool checked) = 0;
-    // Empties and hides the company selector cbCompanyList.
-    virtual void clearCompanySelector() = 0;
     // Shows the autologin switch cbAutologin without calling its change handler back.
     virtual void setAutologinChecked(bool checked) = 0;
     // Lays the main window out again (doResize).
@@ -78,10 +75,8 @@ public:
     void setHeader(Color, std::string_view, Color) override {}
     void enableControls(bool) override {}
     void setLoginControls(const LoginControls&) override {}
-    void setCompanyLabelVisible(bool) override {}
     void setPassiveSwitchVisible(bool) override {}
     void setPassiveSwitchChecked(bool) override {}
-    void clearCompanySelector() override {}
     void setAutologinChecked(bool) override {}
     void relayout() override {}
 

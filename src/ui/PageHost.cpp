@@ -1,6 +1,7 @@
 #include "ui/PageHost.h"
 
 #include "ui/TForm1.h"
+#include "ui/session/SessionBar.h"
 
 #include <QTabWidget>
 #include <algorithm>
@@ -22,6 +23,10 @@ std::size_t placeOf(const QString& name) {
 
 QStatusBar& PageHost::statusBar() {
     return window_.statusBar();
+}
+
+void PageHost::addHeaderControls(QWidget* controls) {
+    window_.sessionBar()->addHeaderControls(controls);
 }
 
 void PageHost::addPage(QWidget* page, const QString& caption) {

@@ -52,6 +52,8 @@ public:
     TFormWait& wait() { return wait_; }
     // The window's status bar, for a feature's permanent status images.
     QStatusBar& statusBar();
+    // Adds a feature's controls to the window's header (Panel2).
+    void addHeaderControls(QWidget* controls);
 
     // Adds a feature's page (named by its object name) as a tab with that caption, at its place in
     // kTabOrder.

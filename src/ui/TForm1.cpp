@@ -15,6 +15,7 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
 #include "common/MachineFacts.h"
+#include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
@@ -31,6 +32,7 @@
 #include "ui/TFormWait.h"
 #include "ui/WindowPlacement.h"
 #include "ui/browse/FolderPage.h"
+#include "ui/companies/CompanySelector.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
 #include "ui/print/PrintJobsPage.h"
@@ -94,6 +96,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<texts::Texts, TextsInstall>(*host_);
     install<update::SelfUpdate, UpdateProgress>(*host_);
     install<profile::Profile, ProfileWindows>(*host_);
+    install<companies::CompanyList, CompanySelector>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

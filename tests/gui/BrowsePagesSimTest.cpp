@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -241,8 +242,10 @@ TEST_F(BrowsePagesSim, ReturningToAPageKeepsItsOpenGroupsAndSelectedFolder) {
 
 TEST_F(BrowsePagesSim, AllCompaniesGiveAThreeLevelFolderTree) {
     logIn("MASTER", "master");
-    // The company selector is filled by the company list; here the test chooses "*" for it.
-    client().core().session().setCompanySelector(true, "*");
+    // "*" chosen in the company selector with a key: no drop-down to close.
+    auto* companies = child<QComboBox>("cbCompanyList");
+    ASSERT_TRUE(waitFor([&] { return !companies->isHidden() && companies->count() == 5; }));
+    companies->setCurrentIndex(0);
     EXPECT_EQ(showPage("tsFolderView", "tvReportFolders"), "RIRORIDI  GETFOLDERSMASTER          *  F");
     auto* tree = child<QTreeView>("tvReportFolders");
     const QModelIndex fin = find(tree, "FIN Finance reports");

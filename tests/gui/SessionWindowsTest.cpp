@@ -84,15 +84,12 @@ protected:
 };
 
 TEST_F(SessionWindows, ControlsCarryTheirNames) {
-    for (const char* name :
-         {"Panel2",       "lblTest",    "Image1",        "imgLangNO",  "imgLangEN",     "imgLangDE",
-          "imgMenu",      "imgMessage", "cbCompanyList", "lblCompany", "cbPassiveMode", "cbAutologin",
-          "login",        "logoff",     "connect",       "eduserid",   "password",      "errmsg",
-          "PageControl1", "tsHome",     "StatusBar1"})
+    for (const char* name : {"Panel2", "lblTest", "Image1", "imgLangNO", "imgLangEN", "imgLangDE", "imgMenu",
+                             "imgMessage", "cbPassiveMode", "cbAutologin", "login", "logoff", "connect",
+                             "eduserid", "password", "errmsg", "PageControl1", "tsHome", "StatusBar1"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     for (const char* name : {"edtUserid", "edtPassword", "btnLogin", "Button1", "lblMessage", "lblError"})
         EXPECT_NE(form.loginForm()->findChild<QWidget*>(name), nullptr) << name;
-    EXPECT_TRUE(child<QComboBox>("cbCompanyList")->isHidden());
     EXPECT_TRUE(child<QCheckBox>("cbPassiveMode")->isHidden());
     EXPECT_TRUE(child<QLineEdit>("eduserid")->isHidden());
     EXPECT_FALSE(child<QTabWidget>("PageControl1")->isEnabled());
@@ -262,17 +259,6 @@ TEST_F(SessionWindows, AutologinSwitchWritesTheSetting) {
     child<QCheckBox>("cbAutologin")->click();
     EXPECT_EQ(settings.get("general", "Autologin"), "N");
     EXPECT_FALSE(session.autologinEnabled());
-}
-
-TEST_F(SessionWindows, CompanySelectorGivesTheUsedCompany) {
-    session.loginFollowUp(okReply("OLA"));
-    session.loginSucceeded(okReply("OLA"));
-    EXPECT_EQ(session.usedCompany(), "001");
-    form.sessionBar()->showCompanySelector({"001 Firma AS", "042 Annen AS"}, 1);
-    EXPECT_EQ(session.usedCompany(), "042");
-    session.logoff();
-    EXPECT_TRUE(child<QComboBox>("cbCompanyList")->isHidden());
-    EXPECT_EQ(session.usedCompany(), "001");
 }
 
 TEST_F(SessionWindows, AvsluttClosesTheMainWindow) {

@@ -23,10 +23,8 @@ public:
     void setHeader(Color panel, std::string_view label, Color labelFont) override;
     void enableControls(bool enabled) override { tabsEnabled = enabled; }
     void setLoginControls(const session::LoginControls& c) override { controls = c; }
-    void setCompanyLabelVisible(bool visible) override { companyLabelVisible = visible; }
     void setPassiveSwitchVisible(bool visible) override { passiveSwitchVisible = visible; }
     void setPassiveSwitchChecked(bool checked) override { passiveSwitchChecked = checked; }
-    void clearCompanySelector() override { ++companySelectorClears; }
     void setAutologinChecked(bool checked) override { autologinChecked = checked; }
     void relayout() override { ++relayouts; }
 
@@ -39,9 +37,9 @@ public:
     std::string headerLabel;
     bool tabsEnabled = false;
     session::LoginControls controls;
-    bool companyLabelVisible = false, passiveSwitchVisible = false, passiveSwitchChecked = false;
+    bool passiveSwitchVisible = false, passiveSwitchChecked = false;
     bool autologinChecked = false;
-    int companySelectorClears = 0, relayouts = 0;
+    int relayouts = 0;
 };
 
 } // namespace rr::test

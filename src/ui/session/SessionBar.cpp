@@ -1,7 +1,6 @@
 #include "ui/session/SessionBar.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,13 +48,6 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     errPal.setColor(QPalette::WindowText, QColor(128, 0, 0));
     errmsg_->setPalette(errPal);
 
-    lblCompany_ = new QLabel("Firma:", this);
-    lblCompany_->setObjectName("lblCompany");
-    lblCompany_->hide();
-    cbCompanyList_ = new QComboBox(this);
-    cbCompanyList_->setObjectName("cbCompanyList");
-    cbCompanyList_->setMinimumWidth(200);
-    cbCompanyList_->hide();
     cbPassiveMode_ = new QCheckBox("Passiv", this);
     cbPassiveMode_->setObjectName("cbPassiveMode");
     cbPassiveMode_->hide();
@@ -90,9 +82,9 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     row->addWidget(image1_);
     row->addWidget(lblTest_);
     row->addWidget(errmsg_, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             lblCompany_, cbCompanyList_, cbPassiveMode_, eduserid_, password_, loginButton_, logoff_,
-             connect_, cbAutologin_, imgLangNO_, imgLangEN_, imgLangDE_, imgMessage_, imgMenu_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cbPassiveMode_, eduserid_, password_, loginButton_,
+                                                      logoff_, connect_, cbAutologin_, imgLangNO_, imgLangEN_,
+                                                      imgLangDE_, imgMessage_, imgMenu_})
         row->addWidget(w);
 
     login_ = new TFormLogin(window_);
@@ -124,12 +116,6 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     connect(imgLangNO_, &ClickableLabel::clicked, this, [this] { emit languageRequested("NO"); });
     connect(imgLangEN_, &ClickableLabel::clicked, this, [this] { emit languageRequested("EN"); });
     connect(imgLangDE_, &ClickableLabel::clicked, this, [this] { emit languageRequested("DE"); });
-    connect(cbCompanyList_, &QComboBox::currentTextChanged, this, [this] { syncCompanySelector(); });
-    // The selection is final when the list closes (or a key changes it): the reports follow.
-    connect(cbCompanyList_, &QComboBox::activated, this, [this] {
-        syncCompanySelector();
-        if (session_) session_->companyChosen();
-    });
 }
 
 // The session outlives nothing here: the client core (and with it the session) goes first.
@@ -139,24 +125,11 @@ void SessionBar::bind(session::Session* session) {
     if (session_) session_->setView(nullptr);
     session_ = session;
     if (session_) session_->setView(this);
-    syncCompanySelector();
 }
 
-void SessionBar::showCompanySelector(const QStringList& entries, int current) {
-    {
-        const QSignalBlocker block(cbCompanyList_);
-        cbCompanyList_->clear();
-        cbCompanyList_->addItems(entries);
-        cbCompanyList_->setCurrentIndex(current);
-    }
-    cbCompanyList_->show();
-    syncCompanySelector();
-}
-
-void SessionBar::syncCompanySelector() {
-    if (session_)
-        session_->setCompanySelector(!cbCompanyList_->isHidden(),
-                                     cbCompanyList_->currentText().toStdString());
+void SessionBar::addHeaderControls(QWidget* controls) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(errmsg_) + 1, controls);
 }
 
 void SessionBar::setLoginLamp(Color color) {
@@ -230,10 +203,6 @@ void SessionBar::setLoginControls(const session::LoginControls& c) {
     connect_->setVisible(c.connectVisible);
 }
 
-void SessionBar::setCompanyLabelVisible(bool visible) {
-    lblCompany_->setVisible(visible);
-}
-
 void SessionBar::setPassiveSwitchVisible(bool visible) {
     cbPassiveMode_->setVisible(visible);
 }
@@ -241,15 +210,6 @@ void SessionBar::setPassiveSwitchVisible(bool visible) {
 void SessionBar::setPassiveSwitchChecked(bool checked) {
     const QSignalBlocker block(cbPassiveMode_);
     cbPassiveMode_->setChecked(checked);
-}
-
-void SessionBar::clearCompanySelector() {
-    {
-        const QSignalBlocker block(cbCompanyList_);
-        cbCompanyList_->clear();
-    }
-    cbCompanyList_->hide();
-    syncCompanySelector();
 }
 
 void SessionBar::setAutologinChecked(bool checked) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QFrame>
-#include <QStringList>
 
 #include <functional>
 
@@ -13,7 +12,6 @@
 #include "session/SessionView.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,8 +44,8 @@ public:
     // The session this header shows; set once after both exist.
     void bind(session::Session* session);
     TFormLogin* loginForm() const { return login_; }
-    // The company selector (filled by the company list): shows it with its entries.
-    void showCompanySelector(const QStringList& entries, int current);
+    // A feature's controls (the company selector), placed after the error label.
+    void addHeaderControls(QWidget* controls);
 
     // session::SessionView
     void setLoginLamp(Color color) override;
@@ -63,10 +61,8 @@ public:
     void setHeader(Color panel, std::string_view label, Color labelFont) override;
     void enableControls(bool enabled) override;
     void setLoginControls(const session::LoginControls& controls) override;
-    void setCompanyLabelVisible(bool visible) override;
     void setPassiveSwitchVisible(bool visible) override;
     void setPassiveSwitchChecked(bool checked) override;
-    void clearCompanySelector() override;
     void setAutologinChecked(bool checked) override;
     void relayout() override;
 
@@ -77,8 +73,6 @@ signals:
     void quitRequested();                        // the login window's "Avslutt"
 
 private:
-    void syncCompanySelector();
-
     QWidget* window_;
     WindowParts parts_;
     session::Session* session_ = nullptr;
@@ -91,8 +85,6 @@ private:
     ClickableLabel* imgLangDE_;
     ClickableLabel* imgMenu_;
     ClickableLabel* imgMessage_;
-    QComboBox* cbCompanyList_;
-    QLabel* lblCompany_;
     QCheckBox* cbPassiveMode_;
     QCheckBox* cbAutologin_;
     QPushButton* loginButton_;

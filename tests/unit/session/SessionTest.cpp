@@ -310,10 +310,8 @@ TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
     EXPECT_FALSE(view.controls.logoffVisible);
     EXPECT_FALSE(session.passiveMode());
     EXPECT_FALSE(session.isMaster());
-    EXPECT_FALSE(view.companyLabelVisible);
     EXPECT_FALSE(view.passiveSwitchVisible);
     EXPECT_FALSE(view.tabsEnabled);
-    EXPECT_EQ(view.companySelectorClears, 1);
     EXPECT_EQ(session.usedCompany(), "001");
     EXPECT_EQ(view.caption, "riRoridi");
     EXPECT_TRUE(view.loginWindowShown);
@@ -321,12 +319,14 @@ TEST_F(SessionTest, LogoffReturnsToLoginWindow) {
 
 TEST_F(SessionTest, MasterCheckYesSetsAndOtherAnswersLeaveIt) {
     acceptLogin("LOGIN", "OLA");
+    int confirmed = 0;
+    session.subscribe([&](SessionEvent e) { confirmed += e == SessionEvent::MasterConfirmed; });
     session.onMasterAnswer("CHECK     ISMASTER  NO ");
     EXPECT_FALSE(session.isMaster());
-    EXPECT_FALSE(view.companyLabelVisible);
+    EXPECT_EQ(confirmed, 0);
     session.onMasterAnswer("CHECK     ISMASTER  YES");
     EXPECT_TRUE(session.isMaster());
-    EXPECT_TRUE(view.companyLabelVisible);
+    EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(view.passiveSwitchVisible);
     session.onMasterAnswer("CHECK     ISMASTER  NO ");
     EXPECT_TRUE(session.isMaster());

@@ -16,13 +16,12 @@ void BrowseProtocol::handle(SimConnection& c, const SimFrame& f) {
         reportList(c, f, s);
 }
 
-// A user sees its own company; a master user any company, and all of them with "*".
+// A user sees the companies it browses (a master user all), one by one or all of them with "*".
 bool BrowseProtocol::allowed(const SimSession& s, std::string_view requested,
                              std::string_view company) const {
     const SimUser* u = data_.findUser(s.user);
-    const bool master = u && u->master;
-    if (requested == "*") return master || company == s.company;
-    return company == requested && (master || company == s.company);
+    const bool browses = u ? data_.browses(*u, company) : company == s.company;
+    return (requested == "*" || company == requested) && browses;
 }
 
 void BrowseProtocol::folders(SimConnection& c, const SimFrame& f, const SimSession& s) {

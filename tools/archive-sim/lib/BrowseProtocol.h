@@ -1,7 +1,7 @@
 // The simulator's answers to folder browsing: "RIRORIDI  GETFOLDERS" (the folder, date and name
 // views) and "RIRORIDI  GETREPLIST" (the reports of a folder, with the information chunk), from the
-// archive of its data. Only a logged-in user is answered, for its own company or, for a master
-// user, any company or all ("*").
+// archive of its data. Only a logged-in user is answered, for a company it browses (its own, its
+// further companies, a master user any) or all of them ("*").
 #pragma once
 
 #include <functional>

@@ -52,9 +52,8 @@ bool SearchProtocol::handles(std::string_view sub) {
 bool SearchProtocol::allowed(const SimSession& s, std::string_view requested,
                              std::string_view company) const {
     const SimUser* u = data_.findUser(s.user);
-    const bool master = u && u->master;
-    if (requested == "*") return master || company == s.company;
-    return company == requested && (master || company == s.company);
+    const bool browses = u ? data_.browses(*u, company) : company == s.company;
+    return (requested == "*" || company == requested) && browses;
 }
 
 void SearchProtocol::handle(SimConnection& c, const SimFrame& f) {

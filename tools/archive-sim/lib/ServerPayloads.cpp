@@ -104,6 +104,19 @@ ClientGreeting ServerPayloads::readGreeting(std::string_view t) {
     return g;
 }
 
+std::string ServerPayloads::companyList(const std::vector<const SimCompany*>& companies) {
+    std::string t = word("RIRORIDI") + padBytes("GETCOMPLST", 10) + zeroFill(companies.size(), 4);
+    for (const SimCompany* c : companies) {
+        const std::string name = cutBytes(utf8ToCp1252(c->name), 99);
+        t += padBytes(c->number, 3) + zeroFill(name.size(), 2) + name;
+    }
+    return t;
+}
+
+std::string ServerPayloads::readCompanyListUser(std::string_view t) {
+    return unpadded(fieldAt(t, 21, 16));
+}
+
 std::string ServerPayloads::readMasterCheckUser(std::string_view t) {
     return unpadded(fieldAt(t, 21, 16));
 }
@@ -122,6 +135,7 @@ std::optional<std::size_t> ServerPayloads::requestLength(std::string_view word, 
     };
     // The logoff button sends the short form "LOGOFF  ".
     if (word == "LOGOFF" && actual == 8) return 8;
+    if (word == "RIRORIDI" && sub == "GETCOMPLST") return 36;
     for (const auto& e : kTable)
         if (e.word == word && (e.sub.empty() || e.sub == sub)) return e.length;
     return std::nullopt;

@@ -71,7 +71,12 @@ public:
     static std::string setValueConfig(const std::vector<SimConfigValue>& entries);
     // 1-10 "SETVALUE"; 11-20 "VALUE"; 21-30 name; 31-40 number.
     static std::string setValueSingle(std::string_view name, std::int64_t value);
-    static std::string checkIsMaster(bool master);           // 21-23 "YES" or "NO "
+    static std::string checkIsMaster(bool master); // 21-23 "YES" or "NO "
+    // 1-10 "RIRORIDI"; 11-20 "GETCOMPLST"; 21-24 number of companies; per company its number (3),
+    // the length of its name (2) and the name (Windows-1252, at most 99 bytes).
+    static std::string companyList(const std::vector<const SimCompany*>& companies);
+    // 21-36 of "RIRORIDI  GETCOMPLST".
+    static std::string readCompanyListUser(std::string_view commandText);
     static std::string checkTextDate(std::string_view date); // 21-30 date
 
     // "GETTXTFILE": "S" + total size (8) + file name (99); "N" + a part; "E".

@@ -117,6 +117,24 @@ void ServerProtocol::addServices() {
         log_(c, "client asked to disconnect");
         c.close();
     });
+    s.add(
+        "RIRORIDI", [](const SimFrame& f) { return f.sub == "GETCOMPLST"; },
+        [this](SimConnection& c, const SimFrame& f) { companyList(c, f); });
+}
+
+void ServerProtocol::companyList(SimConnection& c, const SimFrame& f) {
+    const SimSession s = c.session();
+    const SimUser* u = data_.findUser(s.user);
+    if (!u) {
+        log_(c, "GETCOMPLST before a login not answered");
+        return;
+    }
+    const std::string asked = ServerPayloads::readCompanyListUser(f.text);
+    if (data_.findUser(asked) != u)
+        log_(c, "GETCOMPLST names \"" + printable(asked) + "\", answered for " + u->id);
+    const auto companies = data_.companiesOf(*u);
+    log_(c, "GETCOMPLST for " + u->id + ": " + std::to_string(companies.size()) + " companies");
+    c.send(kCodeCommand, ServerPayloads::companyList(companies));
 }
 
 void ServerProtocol::greeting(SimConnection& c, const SimFrame& f) {

@@ -1,7 +1,7 @@
 // The simulator's own answers: greeting and session key, keep-alives, values, the master and
 // text-date checks and the language text file, login (with the company texts), automatic login,
-// logoff and disconnect; and the table of services that routes every request to its answer (the
-// browsing, report, search and converted-report protocols add theirs). Runs on the connection's
+// the user's company list, logoff and disconnect; and the table of services that routes every request to its
+// answer (the browsing, report, search and converted-report protocols add theirs). Runs on the connection's
 // thread for each frame that no rule or handler has taken.
 #pragma once
 
@@ -63,6 +63,7 @@ private:
     void values(SimConnection& c);
     void check(SimConnection& c, const SimFrame& f);
     void textFile(SimConnection& c); // "GETTXTFILE": the language text file of the text date
+    void companyList(SimConnection& c, const SimFrame& f); // "RIRORIDI  GETCOMPLST"
     void acceptLogin(SimConnection& c, std::string_view word, int code, const SimUser& u,
                      const std::string& token);
 

@@ -20,6 +20,16 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+// "001,002" -> {"001", "002"}; blanks around a number and empty pieces are dropped.
+std::vector<std::string> splitList(std::string_view s) {
+    std::vector<std::string> out;
+    for (std::string piece : rr::splitText(",", s)) {
+        piece = rr::trim(piece);
+        if (!piece.empty()) out.push_back(std::move(piece));
+    }
+    return out;
+}
+
 bool hasBlankOrControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
@@ -122,6 +132,13 @@ void loadUsers(const Table& t, SimData& d, std::vector<std::string>& problems) {
         u.company = t.get(r, "company");
         const std::string master = upper(t.get(r, "master"));
         u.master = master == "Y" || master == "YES";
+        for (const std::string& more : splitList(t.get(r, "companies"))) {
+            if (d.findCompany(more))
+                u.moreCompanies.push_back(more);
+            else
+                problems.push_back(where(t, r) + "user " + u.id + " names unknown company \"" + more +
+                                   "\" among its companies; that company skipped");
+        }
         if (u.id.empty() || u.id.size() > 16 || hasBlankOrControl(u.id)) {
             problems.push_back(where(t, r) + "user id must be 1-16 characters without blanks; skipped");
         } else if (u.password.empty() || u.password.size() > 64) {
@@ -187,6 +204,27 @@ const SimUser* SimData::findUser(std::string_view id) const {
     return nullptr;
 }
 
+std::vector<const SimCompany*> SimData::companiesOf(const SimUser& user) const {
+    std::vector<const SimCompany*> out;
+    for (const SimCompany& c : companies)
+        if (user.master) out.push_back(&c);
+    if (user.master) return out;
+    auto add = [&](std::string_view number) {
+        const SimCompany* c = findCompany(number);
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    };
+    add(user.company);
+    for (const std::string& more : user.moreCompanies)
+        add(more);
+    return out;
+}
+
+bool SimData::browses(const SimUser& user, std::string_view company) const {
+    if (user.master || company == user.company) return true;
+    return std::find(user.moreCompanies.begin(), user.moreCompanies.end(), company) !=
+           user.moreCompanies.end();
+}
+
 const SimCompany* SimData::findCompany(std::string_view number) const {
     for (const auto& c : companies)
         if (c.number == number) return &c;
@@ -221,10 +259,10 @@ SimData SimData::sample() {
     SimData d;
     d.companies = {
         {"001", "Demo Company AS"}, {"002", "Nordlys Økonomi AS"}, {"003", "Fjellvik Transport AS"}};
-    d.users = {{"DEMO", "demo", "001", false},
-               {"MASTER", "master", "001", true},
-               {"ANNE", "s3cret-pass", "002", false},
-               {"#REPPRINT", "print", "003", false}};
+    d.users = {{"DEMO", "demo", "001", false, {}},
+               {"MASTER", "master", "001", true, {}},
+               {"ANNE", "s3cret-pass", "002", false, {}},
+               {"#REPPRINT", "print", "003", false, {}}};
     d.config = {{"reportSearchMaxDays", "90", 90}, {"relocateClient", "N", 0}};
     d.singles = {{"ALIVETIME", 300}, {"WAITPRTQUG", 80}};
     d.serverVersion = "4.2.0.0";

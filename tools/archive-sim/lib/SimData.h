@@ -24,6 +24,9 @@ struct SimUser {
     std::string password; // a demo credential for a local simulator: compared, never logged
     std::string company;  // 3 characters, a number of companies.tsv
     bool master = false;
+    // Further companies the user browses besides its own (users.tsv column "companies", numbers
+    // separated by ","); a master user browses every company.
+    std::vector<std::string> moreCompanies;
 };
 
 struct SimCompany {
@@ -64,6 +67,11 @@ struct SimData {
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;
+    // The companies the user browses, as the company list names them: a master user's are all of
+    // companies.tsv in its order; another user's its own company, then its further companies.
+    std::vector<const SimCompany*> companiesOf(const SimUser& user) const;
+    // Whether the user browses the company's folders and reports.
+    bool browses(const SimUser& user, std::string_view company) const;
 
     // Reads the data folder. A line that cannot be used is skipped and described in problems
     // ("users.tsv line 4: ..."); a missing folder or users.tsv throws std::runtime_error.

@@ -184,15 +184,22 @@ TEST_F(SimBrowse, ReportListWithItsInformationChunk) {
     EXPECT_EQ(one[0].name, "Daily sales 15.04.2024");
 }
 
-TEST_F(SimBrowse, OnlyAMasterUserSeesOtherCompanies) {
+TEST_F(SimBrowse, AUserSeesOnlyTheCompaniesItBrowses) {
+    RawClient hans(sim->port());
+    login(hans, "HANS", "hans");
+    EXPECT_TRUE(readFolders(folders(hans, "002", 'N')[0], 'N').records.empty());
+    const auto refused =
+        reportList(hans, "RIRORIDI  GETREPLIST" + pad("HANS", 16) + "002" + "00101" + "F" + "002");
+    EXPECT_TRUE(readReports(refused[0]).empty());
+    // "*" is the user's own company for a user of one company.
+    EXPECT_EQ(readFolders(folders(hans, "*  ", 'N')[0], 'N').records.size(), 1u);
+
+    // DEMO browses 001 and 002.
     RawClient demo(sim->port());
     login(demo, "DEMO", "demo");
-    EXPECT_TRUE(readFolders(folders(demo, "002", 'N')[0], 'N').records.empty());
-    const auto refused =
-        reportList(demo, "RIRORIDI  GETREPLIST" + pad("DEMO", 16) + "002" + "00101" + "F" + "002");
-    EXPECT_TRUE(readReports(refused[0]).empty());
-    // "*" is the user's own company for a user who is not a master user.
-    EXPECT_EQ(readFolders(folders(demo, "*  ", 'N')[0], 'N').records.size(), 4u);
+    EXPECT_EQ(readFolders(folders(demo, "002", 'N')[0], 'N').records.size(), 2u);
+    EXPECT_EQ(readFolders(folders(demo, "*  ", 'N')[0], 'N').records.size(), 6u);
+    EXPECT_TRUE(readFolders(folders(demo, "004", 'N')[0], 'N').records.empty());
 
     RawClient master(sim->port());
     login(master, "MASTER", "master");
@@ -201,6 +208,46 @@ TEST_F(SimBrowse, OnlyAMasterUserSeesOtherCompanies) {
     // The name view by id, then company: the two FIN folders side by side.
     EXPECT_EQ(all[1].id + all[1].company, "FIN   001");
     EXPECT_EQ(all[2].id + all[2].company, "FIN   002");
+}
+
+TEST_F(SimBrowse, TheCompanyListNamesTheCompaniesOfTheUser) {
+    const struct {
+        const char* user;
+        const char* password;
+        std::string list;
+    } cases[] = {
+        {"DEMO", "demo",
+         "0002"
+         "001"
+         "15Demo Company AS"
+         "002"
+         "18Nordlys \xD8konomi AS"},
+        {"ANNE", "anne",
+         "0001"
+         "002"
+         "18Nordlys \xD8konomi AS"},
+        {"MASTER", "master",
+         "0004"
+         "001"
+         "15Demo Company AS"
+         "002"
+         "18Nordlys \xD8konomi AS"
+         "003"
+         "21Fjellvik Transport AS"
+         "004"
+         "20M\xFCller Logistik GmbH"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.user);
+        RawClient c(sim->port());
+        login(c, k.user, k.password);
+        c.send("RIRORIDI  GETCOMPLST" + pad(k.user, 16));
+        auto r = c.frame();
+        while (r.text().starts_with("SETCOMPTXT")) // the company texts of ANNE's login come first
+            r = c.frame();
+        EXPECT_EQ(r.code(), "099");
+        EXPECT_EQ(r.text(), "RIRORIDI  GETCOMPLST" + k.list);
+    }
 }
 
 class SimBrowseLarge : public SimBrowse {
