@@ -10,6 +10,7 @@
 #include "browse/ReportLists.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -68,6 +69,7 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
         // Window texts and languages; the search's messages are templates of the main window.
         search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
+        features.add(std::make_unique<messages::Messages>(ctx, session)); // the news on the home page
     }
 }
 

@@ -17,6 +17,7 @@
 #include "common/MachineFacts.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "search/Favorites.h"
 #include "search/ReportSearch.h"
@@ -32,6 +33,7 @@
 #include "ui/browse/FolderPage.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
+#include "ui/messages/HomeMessages.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/search/FavoritesPage.h"
 #include "ui/search/SearchPage.h"
@@ -64,6 +66,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(sessionBar_, &SessionBar::messagesRequested, this,
             [this] { pageControl1_->setCurrentWidget(tsHome_); });
     connect(sessionBar_, &SessionBar::quitRequested, this, &QWidget::close);
+    host_->setHome(tsHome_, sessionBar_->messageImage());
     doResize();
 }
 
@@ -91,6 +94,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<search::Favorites, FavoritesPage>(*host_);
     install<texts::Texts, TextsInstall>(*host_);
     install<update::SelfUpdate, UpdateProgress>(*host_);
+    install<messages::Messages, HomeMessages>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

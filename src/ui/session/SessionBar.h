@@ -46,6 +46,8 @@ public:
     // The session this header shows; set once after both exist.
     void bind(session::Session* session);
     TFormLogin* loginForm() const { return login_; }
+    // The envelope image: shown by the messages while another page than the home page is active.
+    QWidget* messageImage() const;
     // The company selector (filled by the company list): shows it with its entries.
     void showCompanySelector(const QStringList& entries, int current);
 
