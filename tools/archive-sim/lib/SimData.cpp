@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SimNews.h"
 #include "WireText.h"
 #include "common/Text.h"
 
@@ -209,6 +210,7 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     if (readTable(folder / "values.tsv", values)) loadValues(values, d, problems);
     d.printJobs = loadPrintJobs(folder / "print", problems);
     d.texts = SimTexts::load(folder, problems);
+    d.messages = SimNews::load(folder, problems);
     std::vector<std::string> numbers;
     for (const auto& c : d.companies)
         numbers.push_back(c.number);

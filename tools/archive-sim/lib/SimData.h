@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SimArchive.h"
+#include "SimMessage.h"
 #include "SimPrintJobs.h"
 #include "SimTexts.h"
 
@@ -59,6 +60,7 @@ struct SimData {
     std::vector<SimPrintJob> printJobs;
     std::map<std::string, std::string> printImages;
     SimTexts texts; // the language text file and the company texts
+    std::vector<SimMessage> messages; // the news of messages/
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;
