@@ -29,7 +29,8 @@ std::string numericPeer(const sockaddr_storage& addr, socklen_t len) {
 } // namespace
 
 ArchiveSim::ArchiveSim(SimData data, SimOptions options)
-    : data_(std::move(data)), options_(std::move(options)), news_(std::make_unique<SimNews>(data_.messages)) {}
+    : data_(std::move(data)), options_(std::move(options)), news_(std::make_unique<SimNews>(data_.messages)) {
+}
 
 ArchiveSim::~ArchiveSim() {
     stop();
@@ -83,7 +84,8 @@ void ArchiveSim::start() {
         [this](SimConnection& c, const std::string& line) { note(c, line); });
     // The pictures of the print jobs it pushed.
     protocol_->services().add("GETIMAGE", [this](SimConnection& c, const SimFrame& f) { answerImage(c, f); });
-    news_->addServices(protocol_->services(), [this](SimConnection& c, const std::string& line) { note(c, line); });
+    news_->addServices(protocol_->services(),
+                       [this](SimConnection& c, const std::string& line) { note(c, line); });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });
 }

@@ -60,7 +60,9 @@ struct SimData {
     std::vector<SimPrintJob> printJobs;
     std::map<std::string, std::string> printImages;
     SimTexts texts; // the language text file and the company texts
-    std::vector<SimMessage> messages; // the news of messages/
+
+    // The news of messages/.
+    std::vector<SimMessage> messages;
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;
