@@ -11,6 +11,8 @@
 #include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "mail/SendMail.h"
+#include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
 #include "print/qt/QtPictureSource.h"
@@ -85,6 +87,9 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         });
         // The user's companies: the selector of the header gives the company every request carries.
         features.add(std::make_unique<companies::CompanyList>(ctx, session));
+        features.add(std::make_unique<messages::Messages>(ctx, session)); // the news on the home page
+        // The viewed report by e-mail; its address comes from the profile (setMailAddress).
+        features.add(std::make_unique<mail::SendMail>(ctx, viewer));
     }
 }
 

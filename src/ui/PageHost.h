@@ -63,6 +63,15 @@ public:
     ViewerSurface* viewer() const { return viewer_; }
     void setViewer(ViewerSurface* viewer) { viewer_ = viewer; }
 
+    // The window's own home page (tsHome) and the header's envelope image (imgMessage), for the
+    // messages the home page shows.
+    QWidget* homePage() const { return homePage_; }
+    QWidget* messageImage() const { return messageImage_; }
+    void setHome(QWidget* page, QWidget* image) {
+        homePage_ = page;
+        messageImage_ = image;
+    }
+
     // Another feature of the client, or nullptr when the client does not run it.
     template <typename T> T* feature() const { return features_ ? features_->find<T>() : nullptr; }
     void setFeatures(const core::FeatureList* features) { features_ = features; }
@@ -72,6 +81,8 @@ private:
     QTabWidget& tabs_;
     TFormWait& wait_;
     ViewerSurface* viewer_ = nullptr;
+    QWidget* homePage_ = nullptr;
+    QWidget* messageImage_ = nullptr;
     const core::FeatureList* features_ = nullptr;
 };
 

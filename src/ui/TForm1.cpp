@@ -18,6 +18,8 @@
 #include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "mail/SendMail.h"
+#include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "profile/Profile.h"
 #include "search/Favorites.h"
@@ -35,6 +37,8 @@
 #include "ui/companies/CompanySelector.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
+#include "ui/mail/MailButton.h"
+#include "ui/messages/HomeMessages.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/profile/ProfileWindows.h"
 #include "ui/search/FavoritesPage.h"
@@ -68,6 +72,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(sessionBar_, &SessionBar::messagesRequested, this,
             [this] { pageControl1_->setCurrentWidget(tsHome_); });
     connect(sessionBar_, &SessionBar::quitRequested, this, &QWidget::close);
+    host_->setHome(tsHome_, sessionBar_->messageImage());
     doResize();
 }
 
@@ -97,6 +102,8 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<update::SelfUpdate, UpdateProgress>(*host_);
     install<profile::Profile, ProfileWindows>(*host_);
     install<companies::CompanyList, CompanySelector>(*host_);
+    install<messages::Messages, HomeMessages>(*host_);
+    install<mail::SendMail, MailButton>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

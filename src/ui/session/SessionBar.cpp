@@ -121,6 +121,10 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
 // The session outlives nothing here: the client core (and with it the session) goes first.
 SessionBar::~SessionBar() = default;
 
+QWidget* SessionBar::messageImage() const {
+    return imgMessage_;
+}
+
 void SessionBar::bind(session::Session* session) {
     if (session_) session_->setView(nullptr);
     session_ = session;

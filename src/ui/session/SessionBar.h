@@ -46,6 +46,8 @@ public:
     TFormLogin* loginForm() const { return login_; }
     // A feature's controls (the company selector), placed after the error label.
     void addHeaderControls(QWidget* controls);
+    // The envelope image: shown by the messages while another page than the home page is active.
+    QWidget* messageImage() const;
 
     // session::SessionView
     void setLoginLamp(Color color) override;

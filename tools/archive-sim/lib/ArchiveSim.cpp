@@ -29,7 +29,7 @@ std::string numericPeer(const sockaddr_storage& addr, socklen_t len) {
 } // namespace
 
 ArchiveSim::ArchiveSim(SimData data, SimOptions options)
-    : data_(std::move(data)), options_(std::move(options)) {
+    : data_(std::move(data)), options_(std::move(options)), news_(std::make_unique<SimNews>(data_.messages)) {
     for (const SimProfile& p : data_.profiles)
         profiles_.put(p);
 }
@@ -90,6 +90,8 @@ void ArchiveSim::start() {
     protocol_->services().add("PROFILE", [this](SimConnection& c, const SimFrame& f) {
         profiles_.handle(c, f, data_, [this, &c](const std::string& line) { note(c, line); });
     });
+    news_->addServices(protocol_->services(),
+                       [this](SimConnection& c, const std::string& line) { note(c, line); });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });
 }

@@ -24,6 +24,7 @@
 #include "ServerProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
+#include "SimNews.h"
 #include "SimTls.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
@@ -154,6 +155,9 @@ public:
     // False when nobody is logged in there or the company has none.
     bool sendCompanyTexts(int id);
 
+    // The news (change the messages while running) and the mail requests received.
+    SimNews& news() { return *news_; }
+
 private:
     void record(SimFrame& frame) override;
     void frameReceived(SimConnection& connection, const SimFrame& frame) override;
@@ -174,6 +178,7 @@ private:
     TokenStore tokens_;
     SimProfiles profiles_;
     std::unique_ptr<ServerProtocol> protocol_;
+    std::unique_ptr<SimNews> news_;
 
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};

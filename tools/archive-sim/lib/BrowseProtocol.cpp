@@ -7,6 +7,18 @@
 
 namespace rr::sim {
 
+namespace {
+
+// "90D": 90 and "D"; anything else leaves the default.
+void setPeriod(const std::string& text, int& period, char& unit) {
+    if (text.size() < 2 || text.size() > 4 || !allDigits(std::string_view(text).substr(0, text.size() - 1)))
+        return;
+    period = static_cast<int>(digitsOr(std::string_view(text).substr(0, text.size() - 1), period));
+    unit = text.back();
+}
+
+} // namespace
+
 void BrowseProtocol::handle(SimConnection& c, const SimFrame& f) {
     const SimSession s = c.session();
     if (!servableRequest(c, f, s, BrowsePayloads::requestLength(f.sub, f.text), log_)) return;
@@ -45,6 +57,12 @@ void BrowseProtocol::reportList(SimConnection& c, const SimFrame& f, const SimSe
     if (allowed(s, q.company, q.folderCompany))
         reports = data_.archive.reportList(q.folderCompany, q.folderNr, q.view, q.date);
     FolderInformation info;
+    for (const SimFolder& folder : data_.archive.folders())
+        if (folder.company == q.folderCompany && folder.nr == q.folderNr) {
+            setPeriod(folder.available, info.availablePeriod, info.availableUnit);
+            setPeriod(folder.shown, info.shownPeriod, info.shownUnit);
+            setPeriod(folder.archived, info.archivedPeriod, info.archivedUnit);
+        }
     info.availableCount = static_cast<std::int64_t>(reports.size());
     info.shownCount = info.availableCount;
     const auto chunks = BrowsePayloads::reportListAnswer(reports, info);

@@ -122,6 +122,9 @@ void SimArchive::load(const std::filesystem::path& dataFolder, const std::vector
             f.group = ft.get(r, "group");
             const std::string o = ft.get(r, "orientation");
             f.orientation = o.empty() ? "P" : o;
+            f.available = ft.get(r, "available");
+            f.shown = ft.get(r, "shown");
+            f.archived = ft.get(r, "archived");
             if (!known(f.company)) {
                 problems.push_back(ft.where(r) + "unknown company \"" + f.company + "\"; skipped");
             } else if (f.nr < 1 || f.nr > 99999 || numberTaken(f.company, f.nr)) {

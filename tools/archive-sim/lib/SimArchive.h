@@ -23,6 +23,9 @@ struct SimFolder {
     std::string orientation = "P";    // "P" or "L"
     std::string dir;                  // its directory below folders/<company>/ (may not exist)
     std::size_t generatedReports = 0; // a generated folder: reports made up on request
+    // How long its reports stay available, listed and until archived, as a number and a unit letter
+    // ("90D", "3W", "12M", "1Y"); empty: the information chunk's default.
+    std::string available, shown, archived;
 };
 
 struct SimReport {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SimNews.h"
 #include "WireText.h"
 #include "common/Text.h"
 
@@ -248,6 +249,7 @@ SimData SimData::load(const std::filesystem::path& folder, std::vector<std::stri
     d.printJobs = loadPrintJobs(folder / "print", problems);
     d.texts = SimTexts::load(folder, problems);
     d.profiles = SimProfiles::read(folder, problems);
+    d.messages = SimNews::load(folder, problems);
     std::vector<std::string> numbers;
     for (const auto& c : d.companies)
         numbers.push_back(c.number);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SimArchive.h"
+#include "SimMessage.h"
 #include "SimPrintJobs.h"
 #include "SimProfiles.h"
 #include "SimTexts.h"
@@ -64,6 +65,9 @@ struct SimData {
     std::map<std::string, std::string> printImages;
     SimTexts texts;                   // the language text file and the company texts
     std::vector<SimProfile> profiles; // the users' profiles at start (profiles.tsv, profilevalues.tsv)
+
+    // The news of messages/.
+    std::vector<SimMessage> messages;
 
     const SimUser* findUser(std::string_view id) const;
     const SimCompany* findCompany(std::string_view number) const;

@@ -172,9 +172,10 @@ TEST_F(SimBrowse, ReportListWithItsInformationChunk) {
     EXPECT_EQ(reports.front().published, "1714687200");
     EXPECT_EQ(reports.front().pages, "000002");
     EXPECT_EQ(reports.front().orderNr.size(), 10u);
-    // "I", available 12 M, shown 3 M, archived 1 Y, then the three counts.
+    // "I", the folder's periods of folders.tsv (available 90 D, shown 3 W, archived 1 Y), then the
+    // three counts.
     EXPECT_EQ(chunks[1].substr(20),
-              "I012M003M001Y" + std::string("0000000060") + "0000000060" + "0000000000");
+              "I090D003W001Y" + std::string("0000000060") + "0000000060" + "0000000000");
 
     // The date view asks for the reports of one day.
     const auto day = reportList(c, "RIRORIDI  GETREPLIST" + pad("DEMO", 16) + "001" + "00202" + "D" + "001" +
