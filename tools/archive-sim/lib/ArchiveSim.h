@@ -24,6 +24,7 @@
 #include "ServerProtocol.h"
 #include "SimConnection.h"
 #include "SimData.h"
+#include "SimNotes.h"
 #include "SimTls.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
@@ -76,6 +77,8 @@ public:
     std::string address() const; // "127.0.0.1:PORT", "[::1]:PORT"
     const SimData& data() const { return data_; }
     TokenStore& tokens() { return tokens_; }
+    // The notes on reports ("GETANNO", "SETANNO"): those of the data folder, then what clients saved.
+    SimNotes& notes() { return notes_; }
     const SimOptions& options() const { return options_; }
     // Report retrieval (after start()): the reports served and their files.
     ReportProtocol& reportProtocol() { return protocol_->reports(); }
@@ -159,6 +162,7 @@ private:
     void closed(SimConnection& connection) override;
 
     void answerImage(SimConnection& c, const SimFrame& f);
+    void answerNote(SimConnection& c, const SimFrame& f);
     std::string imageBytes(const std::string& name) const;
     void acceptLoop();
     void accept();
@@ -170,6 +174,7 @@ private:
     SimData data_;
     SimOptions options_;
     TokenStore tokens_;
+    SimNotes notes_;
     std::unique_ptr<ServerProtocol> protocol_;
 
     int listenFd_ = -1;
