@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "annotation/Annotations.h"
 #include "app/ClientCore.h"
 #include "app/OneTimeLogin.h"
 #include "app/PasswordPrompt.h"
@@ -68,6 +69,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<search::Favorites>(ctx, session, lists));
         // Window texts and languages; the search's messages are templates of the main window.
         search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
+        // The note of the report in the viewer.
+        features.add(std::make_unique<annotation::Annotations>(ctx, session, viewer));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "annotation/Annotations.h"
 #include "app/ClientCore.h"
 #include "app/StatusPrinter.h"
 #include "browse/FolderTrees.h"
@@ -29,6 +30,7 @@
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/WindowPlacement.h"
+#include "ui/annotation/NotePage.h"
 #include "ui/browse/FolderPage.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
@@ -91,6 +93,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<search::Favorites, FavoritesPage>(*host_);
     install<texts::Texts, TextsInstall>(*host_);
     install<update::SelfUpdate, UpdateProgress>(*host_);
+    install<annotation::Annotations, NotePage>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {
