@@ -12,18 +12,15 @@ namespace rr::ui {
 
 NotePanel::NotePanel(QWidget* parent) : QFrame(parent) {
     setObjectName("PanelAnnotation");
-    setFrameShape(QFrame::Box);
     setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);
     setNoteColour(QColor(255, 255, 113));
 
     panel6_ = new QWidget(this);
     panel6_->setObjectName("Panel6");
     panel6_->setGeometry(8, kBarTop, 280, 2);
-    panel6_->setAutoFillBackground(true);
-    QPalette dark = panel6_->palette();
-    dark.setColor(QPalette::Window, QColor(0x3B, 0x3B, 0x3B));
-    panel6_->setPalette(dark);
+    panel6_->setAttribute(Qt::WA_StyledBackground);
+    panel6_->setStyleSheet(QStringLiteral("#Panel6 { background-color: #3B3B3B; }"));
 
     staticText1_ = new ClickableLabel(this);
     staticText1_->setObjectName("StaticText1");
@@ -51,9 +48,10 @@ NotePanel::NotePanel(QWidget* parent) : QFrame(parent) {
 
 void NotePanel::setNoteColour(const QColor& colour) {
     colour_ = colour;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
+    // A style sheet rather than the palette: the window's style sheets would paint over a palette.
+    // By object name, so that the text field and the button keep their own look.
+    setStyleSheet(QStringLiteral("#PanelAnnotation { background-color: %1; border: 1px solid #808040; }")
+                      .arg(colour.name()));
 }
 
 bool NotePanel::eventFilter(QObject* watched, QEvent* event) {
