@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "annotation/Annotations.h"
 #include "app/ClientCore.h"
 #include "app/OneTimeLogin.h"
 #include "app/PasswordPrompt.h"
@@ -90,6 +91,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<messages::Messages>(ctx, session)); // the news on the home page
         // The viewed report by e-mail; its address comes from the profile (setMailAddress).
         features.add(std::make_unique<mail::SendMail>(ctx, viewer));
+        // The note of the report in the viewer.
+        features.add(std::make_unique<annotation::Annotations>(ctx, session, viewer));
     }
 }
 

@@ -23,7 +23,7 @@ class TForm1;
 class TFormWait;
 
 // Where a feature's controls go in the panel of viewer controls, top to bottom below the viewer's own.
-enum class ViewerControlPlace { Printing, Favourites, Find };
+enum class ViewerControlPlace { Printing, Favourites, Find, Notes };
 
 // What the viewer's pages lend the features that work in the viewer (find, printing, favourites ...).
 class ViewerSurface {

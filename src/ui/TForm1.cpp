@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "annotation/Annotations.h"
 #include "app/ClientCore.h"
 #include "app/StatusPrinter.h"
 #include "browse/FolderTrees.h"
@@ -33,6 +34,7 @@
 #include "ui/TFormLogin.h"
 #include "ui/TFormWait.h"
 #include "ui/WindowPlacement.h"
+#include "ui/annotation/NotePage.h"
 #include "ui/browse/FolderPage.h"
 #include "ui/companies/CompanySelector.h"
 #include "ui/find/FindPage.h"
@@ -104,6 +106,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<companies::CompanyList, CompanySelector>(*host_);
     install<messages::Messages, HomeMessages>(*host_);
     install<mail::SendMail, MailButton>(*host_);
+    install<annotation::Annotations, NotePage>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     if (!cl.tokensFile.empty() && !sim.tokens().keepIn(cl.tokensFile))
         std::cerr << "archive-sim: cannot keep the login tokens in " << cl.tokensFile.string()
                   << "; they live in memory only\n";
+    if (!cl.notesFile.empty() && !sim.notes().keepIn(cl.notesFile))
+        std::cerr << "archive-sim: cannot keep the notes in " << cl.notesFile.string()
+                  << "; they live in memory only\n";
     try {
         sim.start();
     } catch (const std::exception& e) {

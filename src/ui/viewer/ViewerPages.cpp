@@ -253,7 +253,7 @@ void ViewerPages::buildControls() {
     v->addLayout(stripes);
     btnMarkPrint_ = button(pnViewerControls_, "btnMarkPrint", "Merk side");
     v->addWidget(btnMarkPrint_);
-    // The features' controls below the viewer's own: printing, favourites, find.
+    // The features' controls below the viewer's own: printing, favourites, find, notes.
     for (QVBoxLayout*& place : places_) {
         place = new QVBoxLayout();
         place->setContentsMargins(0, 0, 0, 0);

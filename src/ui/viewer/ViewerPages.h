@@ -95,7 +95,7 @@ private:
     QPushButton* btnMorePages_ = nullptr;
     QPushButton* btnMarkPrint_ = nullptr;
     // The panel's places for the features' controls (ViewerControlPlace), in order.
-    QVBoxLayout* places_[3] = {};
+    QVBoxLayout* places_[4] = {};
     QPushButton* bitBtn1_ = nullptr;
     QPushButton* bitBtn2_ = nullptr;
     QPushButton* sbWhite_ = nullptr;

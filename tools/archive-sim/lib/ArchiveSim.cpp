@@ -32,6 +32,10 @@ ArchiveSim::ArchiveSim(SimData data, SimOptions options)
     : data_(std::move(data)), options_(std::move(options)), news_(std::make_unique<SimNews>(data_.messages)) {
     for (const SimProfile& p : data_.profiles)
         profiles_.put(p);
+    std::vector<std::string> problems;
+    notes_.load(data_.folder, problems);
+    for (const std::string& p : problems)
+        log(p);
 }
 
 ArchiveSim::~ArchiveSim() {
@@ -92,8 +96,38 @@ void ArchiveSim::start() {
     });
     news_->addServices(protocol_->services(),
                        [this](SimConnection& c, const std::string& line) { note(c, line); });
+    // The note of a report: asked for when a report opens, saved and deleted by the client.
+    protocol_->services().add(
+        "RIRORIDI", [](const SimFrame& f) { return f.sub == "GETANNO" || f.sub == "SETANNO"; },
+        [this](SimConnection& c, const SimFrame& f) { answerNote(c, f); });
     started_ = true;
     acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+void ArchiveSim::answerNote(SimConnection& c, const SimFrame& f) {
+    if (c.session().user.empty()) {
+        note(c, "RIRORIDI " + f.sub + " before a login: not answered");
+        return;
+    }
+    if (f.sub == "GETANNO") {
+        if (f.text.size() != SimNotes::kRequestLength) {
+            note(c, "GETANNO of " + std::to_string(f.text.size()) + " characters, 33 expected: refused");
+            c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength,
+                                                       "Request of " + std::to_string(f.text.size()) +
+                                                           " characters, 33 expected"));
+            return;
+        }
+        c.send(kCodeCommand, notes_.answer(f.text.substr(20, 3), f.text.substr(23, 10)));
+        return;
+    }
+    if (const std::string problem = notes_.take(f.text); !problem.empty()) {
+        note(c, "SETANNO refused: " + problem);
+        c.send(kCodeError, ServerPayloads::refusal("RIRORIDI", kErrBadLength, "Note refused: " + problem));
+        return;
+    }
+    note(c, std::string("SETANNO ") + (f.text.size() > 33 && f.text[33] == 'N' ? "deleted" : "kept") +
+                " the note of order " + f.text.substr(23, 10) + " of company " + f.text.substr(20, 3));
+    c.send(kCodeOk, "RIRORIDI  SETANNO   ");
 }
 
 void ArchiveSim::stop() {

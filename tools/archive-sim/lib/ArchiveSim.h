@@ -25,6 +25,7 @@
 #include "SimConnection.h"
 #include "SimData.h"
 #include "SimNews.h"
+#include "SimNotes.h"
 #include "SimTls.h"
 #include "SimTypes.h"
 #include "TokenStore.h"
@@ -79,6 +80,8 @@ public:
     TokenStore& tokens() { return tokens_; }
     // The users' profiles: those of the data folder, and what clients stored since.
     SimProfiles& profiles() { return profiles_; }
+    // The notes on reports ("GETANNO", "SETANNO"): those of the data folder, then what clients saved.
+    SimNotes& notes() { return notes_; }
     const SimOptions& options() const { return options_; }
     // Report retrieval (after start()): the reports served and their files.
     ReportProtocol& reportProtocol() { return protocol_->reports(); }
@@ -165,6 +168,7 @@ private:
     void closed(SimConnection& connection) override;
 
     void answerImage(SimConnection& c, const SimFrame& f);
+    void answerNote(SimConnection& c, const SimFrame& f);
     std::string imageBytes(const std::string& name) const;
     void acceptLoop();
     void accept();
@@ -177,6 +181,7 @@ private:
     SimOptions options_;
     TokenStore tokens_;
     SimProfiles profiles_;
+    SimNotes notes_;
     std::unique_ptr<ServerProtocol> protocol_;
     std::unique_ptr<SimNews> news_;
 

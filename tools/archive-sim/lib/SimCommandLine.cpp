@@ -24,6 +24,8 @@ std::string SimCommandLine::usage() {
            "  --push-print        after a login, push the print jobs of DATA/print to that client\n"
            "  --tokens FILE       keep the login tokens in FILE (mode 0600), so that they outlive\n"
            "                      a restart of the simulator (default: in memory only)\n"
+           "  --notes FILE        keep the notes on reports in FILE, so that the notes clients save\n"
+           "                      outlive a restart of the simulator (default: in memory only)\n"
            "  --generate-folders N  add N made-up folders to the first company (large archives)\n"
            "  --generate-reports M  reports in each made-up folder (default: 3)\n"
            "  --search-delay MS   a background search answers after this long (default: 2000)\n"
@@ -109,6 +111,8 @@ SimCommandLine SimCommandLine::parse(int argc, const char* const* argv) {
             cl.options.verbose = true;
         } else if (name == "--tokens") {
             if (takeValue()) cl.tokensFile = value;
+        } else if (name == "--notes") {
+            if (takeValue()) cl.notesFile = value;
         } else if (name == "--offer-update") {
             if (takeValue()) cl.offerUpdate = value;
         } else if (name == "--tls-cert") {

@@ -16,6 +16,7 @@ struct SimCommandLine {
     std::size_t generateFolders = 0;
     std::size_t generateReports = 3;
     std::filesystem::path tokensFile; // empty: the login tokens live in memory only
+    std::filesystem::path notesFile;  // empty: the notes clients save live in memory only
     std::string offerUpdate;          // a file of the data folder's "update" folder, offered to update checks
     bool console = false;             // --admin-console: administration commands from standard input
     // Not empty: a test CA and a server certificate for the loopback names are made in this
