@@ -179,6 +179,8 @@ TEST_F(SearchPagesSim, BackgroundResultIsShownWhenTheUserSaysYes) {
 // and nothing modal comes up while typing. The period rule shows beside the fields when the search
 // goes out, with the request's period cut to it.
 TEST_F(SearchPagesSim, DatesAreTypedBesideADropDownCalendarAndThePeriodRuleIsANote) {
+    // The period rule is the server's value: it follows the login's other answers (the profile ...).
+    ASSERT_TRUE(waitFor([&] { return app_->core().values().reportSearchMaxDays() == 90; }));
     show("tsSearch");
     bool modalSeen = false;
     QTimer guard; // a modal window would eat the typing: seen and closed
