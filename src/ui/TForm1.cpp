@@ -9,12 +9,14 @@
 #include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
+#include <typeinfo>
 
 #include "app/ClientCore.h"
 #include "app/StatusPrinter.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
 #include "common/MachineFacts.h"
+#include "common/StartTrace.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
 #include "print/PrintClient.h"
@@ -74,6 +76,7 @@ namespace {
 // The feature's page installer, when the client runs the feature.
 template <typename Feature, typename Installer> void install(PageHost& host) {
     if (auto* feature = host.feature<Feature>()) Installer::install(host, *feature);
+    StartTrace::typeStep(typeid(Installer).name());
 }
 
 } // namespace
@@ -257,7 +260,7 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    loginForm()->close();
+    sessionBar_->closeLoginWindow();
     emit closing();
     QWidget::closeEvent(event);
 }

@@ -95,12 +95,6 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
              connect_, cbAutologin_, imgLangNO_, imgLangEN_, imgLangDE_, imgMessage_, imgMenu_})
         row->addWidget(w);
 
-    login_ = new TFormLogin(window_);
-    connect(login_, &TFormLogin::loginRequested, this, [this](const QString& user, const QString& pw) {
-        if (session_) session_->sendLogin(user.toStdString(), pw.toStdString());
-    });
-    connect(login_, &TFormLogin::quitRequested, this, &SessionBar::quitRequested);
-
     connect(loginButton_, &QPushButton::clicked, this, [this] {
         if (session_) session_->showLogin();
     });
@@ -130,6 +124,16 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
         syncCompanySelector();
         if (session_) session_->companyChosen();
     });
+}
+
+TFormLogin* SessionBar::loginForm() {
+    if (login_) return login_;
+    login_ = new TFormLogin(window_);
+    connect(login_, &TFormLogin::loginRequested, this, [this](const QString& user, const QString& pw) {
+        if (session_) session_->sendLogin(user.toStdString(), pw.toStdString());
+    });
+    connect(login_, &TFormLogin::quitRequested, this, &SessionBar::quitRequested);
+    return login_;
 }
 
 // The session outlives nothing here: the client core (and with it the session) goes first.
@@ -176,21 +180,22 @@ void SessionBar::setHiddenUserId(std::string_view text) {
 }
 
 void SessionBar::showLoginWindow() {
-    login_->show();
-    login_->raise();
-    login_->activateWindow();
+    TFormLogin* login = loginForm();
+    login->show();
+    login->raise();
+    login->activateWindow();
 }
 
 void SessionBar::closeLoginWindow() {
-    login_->close();
+    if (login_) login_->close();
 }
 
 bool SessionBar::loginWindowVisible() const {
-    return login_->isVisible();
+    return login_ && login_->isVisible();
 }
 
 void SessionBar::setLoginWindowError(std::string_view text) {
-    login_->setError(fromUtf8(text));
+    loginForm()->setError(fromUtf8(text));
 }
 
 std::string SessionBar::windowCaption() const {

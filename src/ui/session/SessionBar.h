@@ -45,7 +45,8 @@ public:
 
     // The session this header shows; set once after both exist.
     void bind(session::Session* session);
-    TFormLogin* loginForm() const { return login_; }
+    // The login window, created at its first use.
+    TFormLogin* loginForm();
     // The company selector (filled by the company list): shows it with its entries.
     void showCompanySelector(const QStringList& entries, int current);
 
@@ -82,7 +83,7 @@ private:
     QWidget* window_;
     WindowParts parts_;
     session::Session* session_ = nullptr;
-    TFormLogin* login_;
+    TFormLogin* login_ = nullptr; // created at its first use
 
     QLabel* lblTest_;
     ClickableLabel* image1_;
