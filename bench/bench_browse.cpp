@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "browse/FolderAnswer.h"
 #include "browse/FolderTrees.h"
 #include "browse/ReportListAnswer.h"
@@ -234,4 +235,5 @@ BENCHMARK(BM_ReportList_ToSortedModel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RR_BENCH_MAIN({{"BM_FolderAnswer_ToTreeModel", "BM_FolderAnswer_BareParse"},
+               {"BM_ReportList_ToSortedModel", "BM_ReportList_BareParse"}})

@@ -24,6 +24,7 @@
 #include "print/qt/QtPictureSource.h"
 
 #include "BenchFolder.h"
+#include "SideBySide.h"
 
 namespace {
 
@@ -181,10 +182,10 @@ BENCHMARK(BM_Code128BaselineTextSearch);
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = rr::bench::runSideBySide(argc, argv,
+                                            {{"BM_MarkupPagesToFiles", "BM_PagesBaselineQPainter"},
+                                             {"BM_Code128Encode", "BM_Code128BaselineTextSearch"}});
     std::error_code ec;
     std::filesystem::remove_all(benchFolder(), ec);
-    return 0;
+    return rc;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "net/MessageQueue.h"
 
 namespace {
@@ -117,4 +118,5 @@ BENCHMARK(BM_Baseline_CopyThroughDeque);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RR_BENCH_MAIN({{"BM_DispatchPassFullTable", "BM_Baseline_VectorScan10000"},
+               {"BM_AddTakeDone", "BM_Baseline_CopyThroughDeque"}})

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "SideBySide.h"
 #include "sheet/ExcelExport.h"
 #include "sheet/NumberText.h"
 
@@ -130,4 +131,4 @@ BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RR_BENCH_MAIN({{"BM_ExportToExcel", "BM_BareLibxlsxwriter"}})

@@ -5,6 +5,12 @@
 // where nothing answers, so that it starts as it does before the server is reached.
 //
 //   riroridi, first window mapped      next to   a minimal QWidget window mapped      goal <= 1.3x
+//   (for comparison)                   next to   a window with content of the same kind (header
+//                                                controls, nine tabs, a table, a status bar), which
+//                                                also loads the fonts and the style's controls that
+//                                                the empty window never draws
+//
+// The program's own breakdown of its start: RR_START_TRACE=1 riroridi (on standard error).
 //
 // Times are the median of several runs with the fastest and the slowest in brackets.
 #include <fcntl.h>
@@ -169,10 +175,20 @@ int main() {
             return ms;
         };
     };
+    const std::vector<std::string> withContent = {RR_MINIMAL_WINDOW, "--content"};
+    if (timeToFirstWindow(x, withContent, env) < 0) {
+        std::printf("start: the window with content showed none\n");
+        return 1;
+    }
     const auto [client, anchor] = rr::bench::timedByTurns(measured(program), measured(minimal), kStartRuns);
+    const auto [client2, content] =
+        rr::bench::timedByTurns(measured(program), measured(withContent), kStartRuns);
     std::printf("start to the first window mapped (Xvfb), median of %d (fastest-slowest)\n", kStartRuns);
     std::printf("%-34s %-26s   %-34s %-26s   ratio %5.2f   goal <= 1.3\n", "riroridi", client.text().c_str(),
                 "minimal Qt Widgets window", anchor.text().c_str(), client.median / anchor.median);
+    std::printf("%-34s %-26s   %-34s %-26s   ratio %5.2f   (for comparison)\n", "riroridi",
+                client2.text().c_str(), "window with content of that kind", content.text().c_str(),
+                client2.median / content.median);
     std::error_code ec;
     fs::remove_all(home, ec);
     return 0;

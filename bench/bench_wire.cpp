@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "common/Text.h"
 #include "net/Cipher.h"
 #include "net/CommandText.h"
@@ -132,4 +133,4 @@ BENCHMARK(BM_ParseBaselineCopy);
 
 } // namespace
 
-BENCHMARK_MAIN();
+RR_BENCH_MAIN({{"BM_CryptBuffer", "BM_CryptBaselineModuloXor"}, {"BM_ParseFrame", "BM_ParseBaselineCopy"}})

@@ -8,6 +8,7 @@
 
 #include "app/Headless.h"
 #include "app/ProgramStart.h"
+#include "common/StartTrace.h"
 
 #ifdef RR_WITH_UI
 #include <QApplication>
@@ -16,12 +17,15 @@
 #endif
 
 int main(int argc, char** argv) {
+    rr::StartTrace::begin();
     std::vector<std::string> args(argv + 1, argv + argc);
     rr::app::ProgramStart start = rr::app::ProgramStart::prepare(args);
+    rr::StartTrace::step("command line, folders and settings");
     if (const int rc = start.exitCodeBeforeRun(); rc >= 0) return rc;
 #ifdef RR_WITH_UI
     if (!start.startup->options().headless) {
         QApplication app(argc, argv);
+        rr::StartTrace::step("QApplication");
         return rr::ui::runWindows(start);
     }
 #endif

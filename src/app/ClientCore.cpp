@@ -52,7 +52,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
       lastExLogDelete_(startup.lastExLogDelete()), sink_(sink), view_(view), clock_(clock),
       timers_(timers, [this](const std::exception& e) { appException(e.what()); }), paths_(startup.paths()),
       settings_(std::move(settings)), serverList_(startup.serverList()),
-      exceptionLog_(paths_.exceptionLog, paths_.threadErrorLog), liveness_(clock.now()) {
+      exceptionLog_(paths_.exceptionLog, paths_.threadErrorLog), liveness_(clock.now()), front_(front) {
     if (!platform_.launcher)
         platform_.launcher = [](const auto& p, const auto& a, const auto& l) {
             return startExternalProgram(p, a, l);
@@ -146,6 +146,7 @@ ClientCore::ClientCore(const Startup& startup, std::unique_ptr<IniSettings> sett
     CompositionInputs inputs{*context_,          *queue_,       *this, *this,
                              *tokenStore_,       std::move(sc), front, options_.printTo,
                              options_.loginUser, std::move(uc), {}};
+    inputs.afterWindowShown = [this](std::function<void()> work) { afterWindowShown(std::move(work)); };
     inputs.admin.token = [this] { return tokenStore_->readToken(instance_); };
     inputs.admin.lastReceive = [this] { return liveness_.lastReceiveTime(); };
     inputs.admin.mainLastReceive = [this]() -> std::optional<TimePoint> {
@@ -177,6 +178,22 @@ void ClientCore::start() {
     view_.setConnectionLamp(kLampRed);
     features_.each([](core::Feature& f) { f.onStart(); });
     status("started (instance " + std::to_string(instance_) + ")");
+}
+
+void ClientCore::windowShown() {
+    if (windowShown_) return;
+    windowShown_ = true;
+    auto work = std::move(afterWindowShown_);
+    afterWindowShown_.clear();
+    for (auto& w : work)
+        w();
+}
+
+void ClientCore::afterWindowShown(std::function<void()> work) {
+    if (windowShown_ || front_ == Front::Headless)
+        work();
+    else
+        afterWindowShown_.push_back(std::move(work));
 }
 
 void ClientCore::handleEvent(const net::Event& e) {

@@ -79,6 +79,11 @@ public:
 
     // The timers of start-up are set up and the first connect timer runs.
     void start();
+    // The main window is on the screen: the start's work that waits for it runs now (once). The
+    // headless client has no window: such work runs at once.
+    void windowShown();
+    // Work of the start that need not delay the window: runs when the window is on the screen.
+    void afterWindowShown(std::function<void()> work);
 
     // Every event of the connection threads, the queue and the system, on the user-interface
     // thread. Once the end is asked for, the first event ends the client, and frames still waiting
@@ -180,6 +185,9 @@ private:
     bool terminating_ = false;
     std::atomic<bool> endRequested_{false};
     bool restarting_ = false;
+    Front front_;
+    bool windowShown_ = false;
+    std::vector<std::function<void()>> afterWindowShown_;
 };
 
 } // namespace rr::app

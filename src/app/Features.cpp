@@ -32,7 +32,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         features.add(std::make_unique<session::Session>(ctx, in.updateSchedule, in.tokens, in.session));
     // The features that follow read the session through session::SessionState.
     auto printers = print::choosePrinterBackend(ctx.settings, in.printTo, ctx.folders.tempFolder);
-    ctx.host.status(printers.statusLine);
+    // The look at the printing system waits until the window is on the screen.
+    in.afterWindowShown([&host = ctx.host, line = std::move(printers.statusLine)] { host.status(line()); });
     auto& printing = features.add(std::make_unique<print::PrintClient>(
         ctx, print::PrintClient::Links{in.printFrames, in.outMessages},
         [&session] { return session.companyNr(); }, std::move(printers.backend),

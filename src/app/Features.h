@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "admin/Administration.h"
 #include "core/FeatureContext.h"
@@ -32,6 +33,9 @@ struct CompositionInputs {
     std::string loginUser;             // --login USER (headless): one login with a password asked for
     update::SelfUpdate::Config update; // the self-update (both front ends update themselves)
     admin::AdminSources admin;         // what remote administration reads of the client core
+    // Work of the start that need not delay the main window (a look at the printing system): runs
+    // once the window is on the screen, at once without a window.
+    std::function<void(std::function<void()>)> afterWindowShown = [](std::function<void()> work) { work(); };
 };
 
 void addFeatures(core::FeatureList& features, const CompositionInputs& in);

@@ -28,6 +28,7 @@ constexpr int kQueueSilenceLimitS = 30;
 } // namespace
 
 int runHeadless(ProgramStart& start) {
+    start.startup->writeStartSettings(); // no window to wait for
     ClientCore* core = nullptr;
     QtEventSink sink([&core](const net::Event& e) {
         if (core) core->handleEvent(e);

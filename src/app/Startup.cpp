@@ -83,17 +83,26 @@ Startup::Outcome Startup::run() {
         lastWindow_ = w;
     }
     windowPos_ = InstanceCounter::windowPosition(instance_);
-    // The start's settings in one write of the file (each write is flushed to the disk).
-    settings_.writeSettings({{"RunningCount", std::to_string(instance_)}, // counted just above
-                             {"StartTime", formatDateTime(local)},
-                             {"StartTimeSec", std::to_string(dateTimeToUnix(local))},
-                             {"LastPosX", std::to_string(windowPos_)},
-                             {"LastPosY", std::to_string(windowPos_)}},
-                            instance_);
+    // The start's settings, written by writeStartSettings().
+    startSettings_ = {{"RunningCount", std::to_string(instance_)}, // counted just above
+                      {"StartTime", formatDateTime(local)},
+                      {"StartTimeSec", std::to_string(dateTimeToUnix(local))},
+                      {"LastPosX", std::to_string(windowPos_)},
+                      {"LastPosY", std::to_string(windowPos_)}};
 
     lastExLogDelete_ = toIntOr(settings_.readSetting("lastExLogDelete", SettingsStore::kRunningCount), 0);
     if (settings_.readSetting("Autologin", SettingsStore::kRunningCount) == "N") autologin_ = false;
     return Outcome::Run;
+}
+
+void Startup::writeStartSettings() {
+    if (startSettings_.empty()) return;
+    SettingsStore::KeyValues values;
+    for (const auto& [key, value] : startSettings_)
+        values.emplace_back(key, value);
+    // One write of the file for all of them (each write is flushed to the disk).
+    settings_.writeSettings(values, instance_);
+    startSettings_.clear();
 }
 
 } // namespace rr::app

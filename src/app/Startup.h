@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -54,6 +55,10 @@ public:
     Startup(Environment env, SettingsStore& settings);
 
     Outcome run();
+    // Writes this start's settings (running count, start time, the start position of the window)
+    // in one write of the settings file; run() leaves them for the caller, since the write is
+    // flushed to the disk and the windows' front does it after the window is on the screen.
+    void writeStartSettings();
 
     const CommandLineOptions& options() const { return options_; }
     const Paths& paths() const { return paths_; }
@@ -91,6 +96,7 @@ private:
     std::optional<LastWindow> lastWindow_;
     std::int64_t lastExLogDelete_ = 0;
     std::string selfUpdateTarget_;
+    std::vector<std::pair<std::string, std::string>> startSettings_; // for writeStartSettings()
 };
 
 } // namespace rr::app

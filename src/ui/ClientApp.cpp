@@ -1,14 +1,19 @@
 #include "ui/ClientApp.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/SystemHooks.h"
+#include "common/StartTrace.h"
 
 namespace rr::ui {
 
 ClientApp::ClientApp(app::ProgramStart& start, app::ClientPlatform platform, QObject* parent)
     : QObject(parent) {
     form_ = std::make_unique<TForm1>();
+    StartTrace::step("main window (TForm1)");
     sink_ = std::make_unique<app::QtEventSink>([this](const net::Event& e) {
         if (core_) core_->handleEvent(e);
     });
@@ -18,11 +23,18 @@ ClientApp::ClientApp(app::ProgramStart& start, app::ClientPlatform platform, QOb
     lastWindow_ = start.startup->lastWindow();
     core_ = std::make_unique<app::ClientCore>(*start.startup, std::move(start.settings), std::move(platform),
                                               timers_, *sink_, *form_, app::Front::Windows);
+    StartTrace::step("client core and its features");
     form_->attachFeatures(*core_);
+    StartTrace::step("feature pages attached");
+    // What the start leaves until the window is on the screen: the start's settings (a write flushed
+    // to the disk) and the login window, created before any language texts can be applied.
+    core_->afterWindowShown([startup = start.startup.get()] { startup->writeStartSettings(); });
+    core_->afterWindowShown([this] { form_->loginForm(); });
     const std::string suffix = core_->captionSuffix();
     if (!suffix.empty()) form_->setWindowTitle(form_->windowTitle() + QString::fromStdString(suffix));
 
     connect(form_.get(), &TForm1::closing, this, [this] {
+        windowShown(); // the start's settings go before the window's place
         rememberWindow();
         core_->terminateClient();
     });
@@ -44,7 +56,32 @@ void ClientApp::start() {
     }
     form_->placeOnScreen(wanted);
     form_->show();
+    StartTrace::step("window shown");
     core_->start();
+    StartTrace::step("client core started");
+    // What can wait runs once the window is on the screen: at its first expose, or after a while
+    // when it is not exposed (mapped on a hidden desktop).
+    if (QWindow* window = form_->windowHandle()) window->installEventFilter(this);
+    QTimer::singleShot(kShownFallbackMs, this, &ClientApp::windowShown);
+}
+
+bool ClientApp::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!shown_ && event->type() == QEvent::Expose && window && window->isExposed()) {
+        window->removeEventFilter(this);
+        StartTrace::step("window exposed");
+        // After the expose has been handled (the window is painted).
+        QTimer::singleShot(0, this, &ClientApp::windowShown);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ClientApp::windowShown() {
+    if (shown_) return;
+    shown_ = true;
+    if (QWindow* window = form_ ? form_->windowHandle() : nullptr) window->removeEventFilter(this);
+    core_->windowShown();
+    StartTrace::step("start work done after the window was shown");
 }
 
 void ClientApp::rememberWindow() {

@@ -24,10 +24,17 @@ public:
 
     void start(); // shows the main window and starts the timers
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     TForm1& form() { return *form_; }
     app::ClientCore& core() { return *core_; }
 
 private:
+    // How long the start waits for the window's first expose before it does the rest of its work.
+    static constexpr int kShownFallbackMs = 1000;
+
+    // The window is on the screen: the start's remaining work (once).
+    void windowShown();
     // The window's place for the next start of this instance.
     void rememberWindow();
 
@@ -37,6 +44,7 @@ private:
     std::unique_ptr<app::ClientCore> core_;
     int left_ = 0, top_ = 0;
     std::optional<app::Startup::LastWindow> lastWindow_;
+    bool shown_ = false;
 };
 
 // Runs the program with its windows (a QApplication must exist). Returns the exit code.

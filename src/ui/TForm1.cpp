@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
+#include <typeinfo>
 
 #include "annotation/Annotations.h"
 #include "app/ClientCore.h"
@@ -16,6 +17,7 @@
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
 #include "common/MachineFacts.h"
+#include "common/StartTrace.h"
 #include "companies/CompanyList.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
@@ -85,6 +87,7 @@ namespace {
 // The feature's page installer, when the client runs the feature.
 template <typename Feature, typename Installer> void install(PageHost& host) {
     if (auto* feature = host.feature<Feature>()) Installer::install(host, *feature);
+    StartTrace::typeStep(typeid(Installer).name());
 }
 
 } // namespace
@@ -273,7 +276,7 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    loginForm()->close();
+    sessionBar_->closeLoginWindow();
     emit closing();
     QWidget::closeEvent(event);
 }

@@ -11,8 +11,7 @@ TFormWait::TFormWait(QWidget* mainWindow) : QWidget(mainWindow) {
     setObjectName("TFormWait");
     image_ = new QLabel(this);
     image_->setObjectName("imgWait");
-    image_->setPixmap(BrowsePictures::waitFrame(1));
-    image_->adjustSize();
+    // The pictures of the animation are drawn when it is first shown, not at the program's start.
     label_ = new QLabel("please wait", this);
     label_->setObjectName("lblWait");
     QFont f = label_->font();
@@ -38,6 +37,7 @@ void TFormWait::showWait(int timeoutMs) {
     timeout_.start(timeoutMs);
     frame_ = 1;
     image_->setPixmap(BrowsePictures::waitFrame(frame_));
+    image_->adjustSize();
     animation_.start();
     layoutParts();
     show();

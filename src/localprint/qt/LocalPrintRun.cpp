@@ -90,6 +90,7 @@ void LocalPrintRun::holdPrinter() {
 
 void LocalPrintRun::beginDrawing() {
     state_ = State::Drawing;
+    heapPause_.emplace(); // the spool file's page streams are deflated
     if (spoolFile_.isEmpty() || !painter_.begin(spool_.get())) {
         emit message("printer " + printer_->printerName() + " could not be opened");
         stopped_ = true;
@@ -190,6 +191,7 @@ void LocalPrintRun::release() {
     spool_.reset();
     printer_.reset();
     spoolFile_.clear();
+    heapPause_.reset();
 }
 
 } // namespace rr::localprint

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "common/HeapTrimPause.h"
 #include "localprint/LocalPrinting.h"
 #include "localprint/qt/PrintSpool.h"
 
@@ -104,6 +106,7 @@ private:
     Order order_;
     std::shared_ptr<QPrinter> printer_;
     std::unique_ptr<QPrinter> spool_;
+    std::optional<HeapTrimPause> heapPause_; // held while the spool file is drawn
     QPainter painter_;
     PrintSpool::Destination to_;
     QString spoolFile_;

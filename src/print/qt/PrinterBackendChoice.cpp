@@ -15,14 +15,17 @@ PrinterBackendChoice choosePrinterBackend(SettingsStore& settings, const std::fi
         std::filesystem::create_directories(folder, ec);
         auto backend = std::make_unique<FilePrinterBackend>(folder);
         std::string line = "printing into files in " + folder.string();
-        return {std::move(backend), line};
+        return {std::move(backend), [line] { return line; }};
     }
     const std::string server = trim(settings.readSetting("cupsServer", SettingsStore::kGeneral));
     auto cups = std::make_unique<CupsPrinterBackend>(server, tempFolder);
     // Without an answering scheduler the jobs fail and go back to the server, as they would with a
     // missing printer: nothing is reported printed that was not.
-    std::string line = cups->answers() ? "printing on " + cups->description()
-                                       : "printing on " + cups->description() + ", which does not answer now";
+    auto line = [server, tempFolder] {
+        const CupsPrinterBackend cups(server, tempFolder);
+        return cups.answers() ? "printing on " + cups.description()
+                              : "printing on " + cups.description() + ", which does not answer now";
+    };
     return {std::move(cups), line};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace rr::print {
 
 struct PrinterBackendChoice {
     std::unique_ptr<PrinterBackend> backend;
-    std::string statusLine; // what the status line says about it
+    // What the status line says about it. For CUPS it asks the scheduler whether it answers, which
+    // may wait for it (up to the connect time-out of a named scheduler).
+    std::function<std::string()> statusLine;
 };
 
 PrinterBackendChoice choosePrinterBackend(SettingsStore& settings, const std::filesystem::path& printTo,

@@ -87,12 +87,6 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
                                                       imgLangDE_, imgMessage_, imgMenu_})
         row->addWidget(w);
 
-    login_ = new TFormLogin(window_);
-    connect(login_, &TFormLogin::loginRequested, this, [this](const QString& user, const QString& pw) {
-        if (session_) session_->sendLogin(user.toStdString(), pw.toStdString());
-    });
-    connect(login_, &TFormLogin::quitRequested, this, &SessionBar::quitRequested);
-
     connect(loginButton_, &QPushButton::clicked, this, [this] {
         if (session_) session_->showLogin();
     });
@@ -116,6 +110,16 @@ SessionBar::SessionBar(QWidget* window, WindowParts parts)
     connect(imgLangNO_, &ClickableLabel::clicked, this, [this] { emit languageRequested("NO"); });
     connect(imgLangEN_, &ClickableLabel::clicked, this, [this] { emit languageRequested("EN"); });
     connect(imgLangDE_, &ClickableLabel::clicked, this, [this] { emit languageRequested("DE"); });
+}
+
+TFormLogin* SessionBar::loginForm() {
+    if (login_) return login_;
+    login_ = new TFormLogin(window_);
+    connect(login_, &TFormLogin::loginRequested, this, [this](const QString& user, const QString& pw) {
+        if (session_) session_->sendLogin(user.toStdString(), pw.toStdString());
+    });
+    connect(login_, &TFormLogin::quitRequested, this, &SessionBar::quitRequested);
+    return login_;
 }
 
 // The session outlives nothing here: the client core (and with it the session) goes first.
@@ -153,21 +157,22 @@ void SessionBar::setHiddenUserId(std::string_view text) {
 }
 
 void SessionBar::showLoginWindow() {
-    login_->show();
-    login_->raise();
-    login_->activateWindow();
+    TFormLogin* login = loginForm();
+    login->show();
+    login->raise();
+    login->activateWindow();
 }
 
 void SessionBar::closeLoginWindow() {
-    login_->close();
+    if (login_) login_->close();
 }
 
 bool SessionBar::loginWindowVisible() const {
-    return login_->isVisible();
+    return login_ && login_->isVisible();
 }
 
 void SessionBar::setLoginWindowError(std::string_view text) {
-    login_->setError(fromUtf8(text));
+    loginForm()->setError(fromUtf8(text));
 }
 
 std::string SessionBar::windowCaption() const {

@@ -43,7 +43,8 @@ public:
 
     // The session this header shows; set once after both exist.
     void bind(session::Session* session);
-    TFormLogin* loginForm() const { return login_; }
+    // The login window, created at its first use.
+    TFormLogin* loginForm();
     // A feature's controls (the company selector), placed after the error label.
     void addHeaderControls(QWidget* controls);
     // The envelope image: shown by the messages while another page than the home page is active.
@@ -78,7 +79,7 @@ private:
     QWidget* window_;
     WindowParts parts_;
     session::Session* session_ = nullptr;
-    TFormLogin* login_;
+    TFormLogin* login_ = nullptr; // created at its first use
 
     QLabel* lblTest_;
     ClickableLabel* image1_;

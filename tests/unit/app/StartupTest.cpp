@@ -93,6 +93,10 @@ TEST_F(StartupRun, FoldersFilesSettingsAndServerList) {
     EXPECT_EQ(s.serverList().entry(2).host, "localhost");
     EXPECT_TRUE(waits.empty());
 
+    // The start's settings wait for writeStartSettings() (the window's front writes them once the
+    // window is on the screen).
+    EXPECT_EQ(settings.readSetting("StartTime", 2), "");
+    s.writeStartSettings();
     for (int section : {SettingsStore::kGeneral, 2}) {
         EXPECT_EQ(settings.readSetting("RunningCount", section), "2");
         EXPECT_EQ(settings.readSetting("StartTime", section), rr::formatDateTime(local));
