@@ -88,10 +88,22 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
                 localPrinting.setLastLocalPrinter(userProfile.lastLocalPrinter());
         });
         // The user's companies: the selector of the header gives the company every request carries.
-        features.add(std::make_unique<companies::CompanyList>(ctx, session));
+        // The profile's start company and sort choice fill it; the profile window shows the start
+        // company only while the selector is offered.
+        auto& companies = features.add(std::make_unique<companies::CompanyList>(ctx, session));
+        userProfile.subscribe([&userProfile, &companies] {
+            companies.setStartCompany(userProfile.startCompany());
+            companies.setSortByName(userProfile.sortByName());
+        });
+        companies.subscribeOffered(
+            [&userProfile](bool offered) { userProfile.setStartCompanyOffered(offered); });
+        companies.setPreferenceSaver([&userProfile](std::span<const session::PreferenceValue> values) {
+            userProfile.saveValues(values);
+        });
         features.add(std::make_unique<messages::Messages>(ctx, session)); // the news on the home page
-        // The viewed report by e-mail; its address comes from the profile (setMailAddress).
-        features.add(std::make_unique<mail::SendMail>(ctx, viewer));
+        // The viewed report by e-mail, to the address of the user's profile.
+        auto& mail = features.add(std::make_unique<mail::SendMail>(ctx, viewer));
+        userProfile.subscribe([&userProfile, &mail] { mail.setMailAddress(userProfile.mailAddress()); });
         // The note of the report in the viewer.
         features.add(std::make_unique<annotation::Annotations>(ctx, session, viewer));
     }

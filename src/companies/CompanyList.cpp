@@ -47,10 +47,8 @@ void CompanyList::showCompanyList(std::string_view payload) {
 }
 
 void CompanyList::fillCompanyList() {
-    // Without a start company of the user's own the login company is selected first: the company
-    // in use does not move away from it by itself when the list arrives.
-    const std::string start = trim(startCompany_).empty() ? session_.companyNr() : startCompany_;
-    selection_ = companies::fillCompanyList(table_, sortByName_, session_.isMaster(), start);
+    // The user's start company is selected first; without one, the company of the last key.
+    selection_ = companies::fillCompanyList(table_, sortByName_, session_.isMaster(), trim(startCompany_));
     publish(true);
 }
 
@@ -69,7 +67,10 @@ void CompanyList::chooseSort(bool byName) {
     sortByName_ = byName;
     fillCompanyList();
     const std::array values{session::PreferenceValue{"COMPANYLISTSORT", byName ? "NAME" : "NR  "}};
-    sender_.sendTcpData(session::valuesSaveRequest(session_.loggedInUser(), values));
+    if (saver_)
+        saver_(values);
+    else
+        sender_.sendTcpData(session::valuesSaveRequest(session_.loggedInUser(), values));
 }
 
 void CompanyList::setStartCompany(std::string company) {

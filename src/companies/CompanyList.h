@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/Feature.h"
 #include "core/FeatureContext.h"
 #include "session/Session.h"
+#include "session/SessionRequests.h"
 
 namespace rr::companies {
 
@@ -46,10 +48,14 @@ public:
 
     // --- the user's profile ---
     // "MAINCOMPANY": the company selected first after every company list; a change selects it now.
-    // While it is empty the login company is selected first; when the list lacks it, the last.
+    // While it is empty (or the list lacks it) the company of the last key is selected.
     void setStartCompany(std::string company);
     // "COMPANYLISTSORT": the sort choice, applied without storing it with the server again.
     void setSortByName(bool byName);
+    // Where the user's sort choice is stored: the profile's copy of the values, which sends the
+    // save. Without one the save is sent here.
+    using PreferenceSaver = std::function<void(std::span<const session::PreferenceValue>)>;
+    void setPreferenceSaver(PreferenceSaver saver) { saver_ = std::move(saver); }
 
     // --- state ---
     // The selector is offered (shown): master users, or more than one company. The profile
@@ -77,6 +83,7 @@ private:
     session::Session& session_;
     CompanySelectorView* view_ = nullptr;
     std::vector<std::function<void(bool)>> offeredListeners_;
+    PreferenceSaver saver_;
 
     std::vector<std::string> table_;
     CompanySelection selection_;

@@ -165,7 +165,7 @@ TEST_F(CompanyListTest, MasterWithOneCompanyGetsAllCompaniesAndThatCompanySelect
 TEST_F(CompanyListTest, AllCompaniesMakeTheFolderRequestsCarryAStarAndTwoBlanks) {
     logIn("OLA", false);
     feedList(answer({{"001", "Firma AS"}, {"002", "Annen AS"}}));
-    EXPECT_EQ(session.usedCompany(), "001"); // no start company: the login company
+    EXPECT_EQ(session.usedCompany(), "002"); // no start company: the last key
     h.sender.clear();
     list.select(0);                     // "*"
     EXPECT_TRUE(h.sender.sent.empty()); // the drop-down is still open
