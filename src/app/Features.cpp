@@ -10,6 +10,7 @@
 #include "browse/ReportLists.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "mail/SendMail.h"
 #include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "print/qt/PrinterBackendChoice.h"
@@ -70,6 +71,8 @@ void addFeatures(core::FeatureList& features, const CompositionInputs& in) {
         // Window texts and languages; the search's messages are templates of the main window.
         search.setTemplates(&features.add(std::make_unique<texts::Texts>(ctx)));
         features.add(std::make_unique<messages::Messages>(ctx, session)); // the news on the home page
+        // The viewed report by e-mail; its address comes from the profile (setMailAddress).
+        features.add(std::make_unique<mail::SendMail>(ctx, viewer));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "common/MachineFacts.h"
 #include "find/Finder.h"
 #include "localprint/LocalPrinting.h"
+#include "mail/SendMail.h"
 #include "messages/Messages.h"
 #include "print/PrintClient.h"
 #include "search/Favorites.h"
@@ -33,6 +34,7 @@
 #include "ui/browse/FolderPage.h"
 #include "ui/find/FindPage.h"
 #include "ui/localprint/LocalPrintWindows.h"
+#include "ui/mail/MailButton.h"
 #include "ui/messages/HomeMessages.h"
 #include "ui/print/PrintJobsPage.h"
 #include "ui/search/FavoritesPage.h"
@@ -95,6 +97,7 @@ void TForm1::attachFeatures(app::ClientCore& core) {
     install<texts::Texts, TextsInstall>(*host_);
     install<update::SelfUpdate, UpdateProgress>(*host_);
     install<messages::Messages, HomeMessages>(*host_);
+    install<mail::SendMail, MailButton>(*host_);
 }
 
 void TForm1::setSession(session::Session* session) {

@@ -12,15 +12,18 @@
 
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
+#include "session/Session.h"
 #include "ui/ColumnFitter.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/TForm1.h"
 #include "ui/TFormWait.h"
 #include "ui/browse/FolderTreeControl.h"
 #include "ui/browse/FolderTreeModel.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
 #include "ui/browse/ReportTableModel.h"
+#include "ui/browse/TFormFolderInfo.h"
 
 namespace rr::ui {
 
@@ -78,9 +81,21 @@ private:
 void FolderPage::install(PageHost& host, browse::FolderTrees& trees) {
     trees.setWaitView(&host.wait());
     trees.lists().setWaitView(&host.wait());
+    // One folder information window for the three pages' "info" buttons.
+    auto* info = new TFormFolderInfo(&host.window());
+    const session::Session* session = host.feature<session::Session>();
     for (browse::ListPage p : browse::kTreePages) {
         const char* caption = p == ListPage::Date ? "Dato" : p == ListPage::Name ? "Navn" : "Mapper";
-        host.addPage(new FolderPage(p, trees, trees.lists()), QString::fromUtf8(caption));
+        auto* page = new FolderPage(p, trees, trees.lists());
+        host.addPage(page, QString::fromUtf8(caption));
+        connect(page, &FolderPage::infoRequested, info, [info, page, session, &lists = trees.lists()] {
+            // Silver in passive mode, else the colour of the window's header outside it.
+            const bool passive = session && session->passiveMode();
+            const QColor colour =
+                passive ? TFormFolderInfo::kSilver : toQColor(session::Session::kHeaderNormal);
+            info->showFor(lists.folderInfo(page->page()), page->page(),
+                          fromUtf8(lists.selection(page->page()).leafText), *page->info_, colour);
+        });
     }
 }
 
