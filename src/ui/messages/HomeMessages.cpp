@@ -92,7 +92,9 @@ void HomeMessages::fitBox() {
     const QSize view = box_->viewport()->size();
     int width = view.width();
     for (QLabel* l : labels_)
-        if (l) width = std::max(width, l->geometry().right() + MessageBoard::kWidthLess);
+        if (l)
+            width =
+                std::max(width, l->geometry().right() + 1 + MessageBoard::kWidthLess - MessageBoard::kLeft);
     content_->resize(width, feature_.board().boxHeight(view.height()));
 }
 
