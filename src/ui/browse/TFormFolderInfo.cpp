@@ -6,18 +6,12 @@
 #include <QVBoxLayout>
 
 #include "ui/FramePainter.h"
+#include "ui/PlainLabel.h"
 #include "ui/QtText.h"
 
 namespace rr::ui {
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 QString templateOf(const QWidget& window, const char* name) {
     const auto* l = window.findChild<QLabel*>(name);
@@ -42,23 +36,23 @@ TFormFolderInfo::TFormFolderInfo(QWidget* mainWindow)
         {"lblMonth", &design.month}, {"lblMonths", &design.months}, {"lblYear", &design.year},
         {"lblYears", &design.years}};
     for (const auto& [name, text] : templates)
-        label(this, name, fromUtf8(*text))->hide();
+        plainLabel(this, name, fromUtf8(*text))->hide();
 
-    label1_ = label(this, "Label1");
+    label1_ = plainLabel(this, "Label1");
     QFont bold = label1_->font();
     bold.setBold(true);
     label1_->setFont(bold);
-    lblAvailable_ = label(this, "lblAvailable");
-    lblShow_ = label(this, "lblShow");
-    lblArchived_ = label(this, "lblArchived");
+    lblAvailable_ = plainLabel(this, "lblAvailable");
+    lblShow_ = plainLabel(this, "lblShow");
+    lblArchived_ = plainLabel(this, "lblArchived");
     lblArchived_->hide();
-    auto* lblPeriod = label(this, "lblPeriod", "reports are:");
+    auto* lblPeriod = plainLabel(this, "lblPeriod", "reports are:");
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    lblPeriodAvailable_ = label(panel, "lblPeriodAvailable");
-    lblPeriodShow_ = label(panel, "lblPeriodShow");
-    lblPeriodArchived_ = label(panel, "lblPeriodArchived");
+    lblPeriodAvailable_ = plainLabel(panel, "lblPeriodAvailable");
+    lblPeriodShow_ = plainLabel(panel, "lblPeriodShow");
+    lblPeriodArchived_ = plainLabel(panel, "lblPeriodArchived");
     lblPeriodArchived_->hide();
     auto* panelBox = new QVBoxLayout(panel);
     panelBox->addWidget(lblPeriodAvailable_);

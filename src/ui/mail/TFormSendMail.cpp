@@ -8,22 +8,12 @@
 
 #include "texts/Templates.h"
 #include "ui/FramePainter.h"
+#include "ui/PlainLabel.h"
 #include "ui/QtText.h"
 
 namespace rr::ui {
 
 using Outcome = mail::SendMail::Outcome;
-
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-} // namespace
 
 TFormSendMail::TFormSendMail(QWidget* mainWindow, mail::SendMail& mail)
     : QWidget(mainWindow, Qt::Dialog), mail_(mail) {
@@ -40,18 +30,18 @@ TFormSendMail::TFormSendMail(QWidget* mainWindow, mail::SendMail& mail)
          "The e-mail address has &parm characters, more than the 128 a request holds: nothing is sent."},
         {"lblMailNoReport", "No report is open: nothing is sent."}};
     for (const auto& [name, text] : templates)
-        label(this, name, QString::fromUtf8(text))->hide();
+        plainLabel(this, name, QString::fromUtf8(text))->hide();
 
-    auto* label1 = label(this, "Label1", "Report:");
-    lblReport_ = label(this, "lblReport");
+    auto* label1 = plainLabel(this, "Label1", "Report:");
+    lblReport_ = plainLabel(this, "lblReport");
     QFont bold = lblReport_->font();
     bold.setBold(true);
     lblReport_->setFont(bold);
-    auto* label2 = label(this, "Label2", "Mailid:");
+    auto* label2 = plainLabel(this, "Label2", "Mailid:");
     edtMailid_ = new QLineEdit(this);
     edtMailid_->setObjectName("edtMailid");
     edtMailid_->setReadOnly(true);
-    lblRefusal_ = label(this, "lblRefusal");
+    lblRefusal_ = plainLabel(this, "lblRefusal");
     lblRefusal_->setWordWrap(true);
     QPalette red = lblRefusal_->palette();
     red.setColor(QPalette::WindowText, FramePainter::kDarkRed);

@@ -1,12 +1,9 @@
 #include "SimNotes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "SimTsv.h"
+#include "common/Files.h"
 
 namespace rr::sim {
 
@@ -190,22 +187,7 @@ bool SimNotes::save() const {
         text += key.first + "\t" + key.second + "\t" + n.colour + "\t" + n.left + "\t" + n.top + "\t" +
                 escape(n.text) + "\n";
     // Written beside the file and renamed over it.
-    const std::string temp = file_.string() + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, file_, ec);
-    if (!ok || ec) std::filesystem::remove(temp, ec);
-    return ok && !ec;
+    return writeFileAtomic(file_, text, 0600);
 }
 
 } // namespace rr::sim

@@ -1,14 +1,11 @@
 #include "TokenStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
 #include "SecureRandom.h"
 #include "WireText.h"
+#include "common/Files.h"
 
 namespace rr::sim {
 
@@ -91,22 +88,7 @@ bool TokenStore::save() const {
         text += "\n";
     }
     // Written beside the file and renamed over it, readable by this user only.
-    const std::string temp = file_.string() + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, file_, ec);
-    if (!ok || ec) std::filesystem::remove(temp, ec);
-    return ok && !ec;
+    return writeFileAtomic(file_, text, 0600);
 }
 
 } // namespace rr::sim
