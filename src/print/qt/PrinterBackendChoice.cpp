@@ -22,9 +22,9 @@ PrinterBackendChoice choosePrinterBackend(SettingsStore& settings, const std::fi
     // Without an answering scheduler the jobs fail and go back to the server, as they would with a
     // missing printer: nothing is reported printed that was not.
     auto line = [server, tempFolder] {
-        const CupsPrinterBackend cups(server, tempFolder);
-        return cups.answers() ? "printing on " + cups.description()
-                              : "printing on " + cups.description() + ", which does not answer now";
+        const CupsPrinterBackend probe(server, tempFolder);
+        return probe.answers() ? "printing on " + probe.description()
+                               : "printing on " + probe.description() + ", which does not answer now";
     };
     return {std::move(cups), line};
 }
