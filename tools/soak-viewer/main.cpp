@@ -147,6 +147,8 @@ int run(const std::string& server) {
     long openings = 0, shown = 0;
     while (!stopping()) {
         if (!loggedIn(form)) {
+            // The login window opens once the server has set the session's key.
+            waitFor([&] { return loggedIn(form) || form.loginForm()->isVisible(); }, 20000);
             typeLogin(form);
             if (!waitFor([&] { return loggedIn(form); }, 20000)) continue;
         }
