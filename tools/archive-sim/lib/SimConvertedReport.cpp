@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ServerPayloads.h"
+#include "SimTsv.h"
 #include "WireText.h"
 
 namespace rr::sim {
@@ -12,18 +13,6 @@ namespace {
 std::string digits(std::size_t value, std::size_t width) {
     std::string s = std::to_string(value);
     return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t p = line.find('\t', start);
-        out.push_back(line.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
 }
 
 } // namespace

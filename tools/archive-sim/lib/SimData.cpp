@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "SimNews.h"
+#include "SimTsv.h"
 #include "WireText.h"
 #include "common/Text.h"
 
@@ -52,17 +53,6 @@ struct Table {
     }
     bool has(const std::string& column) const { return columns.count(column) != 0; }
 };
-
-std::vector<std::string> splitTabs(std::string_view line) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t p = line.find('\t'); p != std::string_view::npos; p = line.find('\t', start)) {
-        out.emplace_back(line.substr(start, p - start));
-        start = p + 1;
-    }
-    out.emplace_back(line.substr(start));
-    return out;
-}
 
 bool readTable(const std::filesystem::path& file, Table& t) {
     std::ifstream in(file, std::ios::binary);

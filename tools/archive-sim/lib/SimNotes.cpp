@@ -72,15 +72,6 @@ std::string pad4(std::size_t n) {
     return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
 }
 
-std::vector<std::string> tabFields(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        out.push_back(line.substr(from, tab - from));
-    out.push_back(line.substr(from));
-    return out;
-}
-
 } // namespace
 
 void SimNotes::load(const std::filesystem::path& dataFolder, std::vector<std::string>& problems) {
@@ -114,7 +105,7 @@ bool SimNotes::keepIn(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;
     while (in && std::getline(in, line)) {
-        const auto f = tabFields(line);
+        const auto f = splitTabs(line);
         if (f.size() != 6 || f[0].size() != 3 || !digits(f[1], 10)) continue;
         notes_[{f[0], f[1]}] = SimNote{f[2], f[3], f[4], unescape(f[5])};
     }

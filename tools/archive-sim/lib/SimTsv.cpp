@@ -6,6 +6,17 @@
 
 namespace rr::sim {
 
+std::vector<std::string> splitTabs(std::string_view line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t p = line.find('\t'); p != std::string_view::npos; p = line.find('\t', start)) {
+        out.emplace_back(line.substr(start, p - start));
+        start = p + 1;
+    }
+    out.emplace_back(line.substr(start));
+    return out;
+}
+
 bool SimTsv::read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
@@ -17,13 +28,7 @@ bool SimTsv::read(const std::filesystem::path& file) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trimView(line).empty()) continue;
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-            fields.push_back(line.substr(start, tab - start));
-            start = tab + 1;
-        }
-        fields.push_back(line.substr(start));
+        std::vector<std::string> fields = splitTabs(line);
         if (header) {
             for (std::size_t i = 0; i < fields.size(); ++i)
                 columns_[trim(fields[i])] = i;

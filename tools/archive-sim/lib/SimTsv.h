@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rr::sim {
+
+// The fields of a line between its tabs; the last field also when it is empty.
+std::vector<std::string> splitTabs(std::string_view line);
 
 class SimTsv {
 public:

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "SecureRandom.h"
+#include "SimTsv.h"
 #include "WireText.h"
 #include "common/Files.h"
 
@@ -48,25 +49,14 @@ std::vector<SimToken> TokenStore::all() const {
     return tokens_;
 }
 
-namespace {
 // One token a line: token, user and, when bound to a machine, its three fields; tab-separated.
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        out.push_back(line.substr(from, tab - from));
-    out.push_back(line.substr(from)); // the last field, also when it is empty
-    return out;
-}
-} // namespace
-
 bool TokenStore::keepIn(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     file_ = file;
     std::ifstream in(file);
     std::string line;
     while (in && std::getline(in, line)) {
-        const auto f = fields(line);
+        const auto f = splitTabs(line);
         if ((f.size() != 2 && f.size() != 5) || f[0].size() != kTokenLength || f[1].empty()) continue;
         if (std::any_of(tokens_.begin(), tokens_.end(), [&](const SimToken& t) { return t.token == f[0]; }))
             continue;
