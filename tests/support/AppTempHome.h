@@ -11,23 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/TempFolder.h"
+
 namespace rr::test {
 
 class AppTempHome {
 public:
     AppTempHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rr-app-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        root_ = tmpl;
+        if (folder_.path().empty()) std::abort();
     }
-    ~AppTempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    AppTempHome(const AppTempHome&) = delete;
-    AppTempHome& operator=(const AppTempHome&) = delete;
 
-    const std::filesystem::path& path() const { return root_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
     // Writes a file (parents created) and returns its path.
     static std::filesystem::path writeFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -50,7 +44,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    rr::TempFolder folder_{"rr-app"};
 };
 
 } // namespace rr::test

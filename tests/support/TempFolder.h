@@ -6,31 +6,21 @@
 #include <fstream>
 #include <string>
 
+#include "common/TempFolder.h"
+
 namespace rr::test {
 
-class TempFolder {
+class TempFolder : public rr::TempFolder {
 public:
-    TempFolder() {
-        std::string t = (std::filesystem::temp_directory_path() / "rr-test-XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) std::abort();
-        path_ = t;
+    TempFolder() : rr::TempFolder("rr-test") {
+        if (path().empty()) std::abort();
     }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
     // A file of the folder with these bytes; returns its path.
     std::filesystem::path write(const std::string& name, const std::string& bytes) const {
-        const auto p = path_ / name;
+        const auto p = path() / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 } // namespace rr::test

@@ -31,12 +31,15 @@
 #include "app/ClientCore.h"
 #include "app/ProgramStart.h"
 #include "app/SealedFileTokenStore.h"
+#include "common/TempFolder.h"
 #include "ui/ClientApp.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
 
 namespace {
+
+using rr::TempFolder;
 
 constexpr int kWaitMs = 20000;
 
@@ -49,25 +52,6 @@ int usage() {
     std::fputs("usage: rr-screenshot OUTPUT.png [--data DIR]\n", stderr);
     return 2;
 }
-
-// A folder below the system's temporary folder, removed with everything in it.
-class TempHome {
-public:
-    TempHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rr-screenshot-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
     return QTest::qWaitFor(condition, ms);
@@ -119,7 +103,7 @@ int run(const Options& o) {
         return fail(std::string("the simulator did not start: ") + e.what());
     }
 
-    TempHome home;
+    const TempFolder home("rr-screenshot");
     if (home.path().empty()) return fail("cannot make a temporary home folder");
     // The program file is not run: start-up only derives names and folders from it.
     const auto programFile = home.path() / "bin" / "riroridi";

@@ -30,6 +30,7 @@
 #include "browse/ListPage.h"
 #include "browse/ReportLists.h"
 #include "browse/ReportTable.h"
+#include "common/TempFolder.h"
 #include "ui/ClientApp.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
@@ -37,6 +38,8 @@
 #include "viewer/Viewer.h"
 
 namespace {
+
+using rr::TempFolder;
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -53,24 +56,6 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
     (void)QTest::qWaitFor([&] { return stopping() || condition(); }, ms);
     return !stopping() && condition();
 }
-
-class TempHome {
-public:
-    TempHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "rr-soak-viewer-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool loggedIn(QWidget& form) {
     auto* lamp = form.findChild<rr::ui::StatusLamp*>("lampLogin");
@@ -112,7 +97,7 @@ bool showFolder(QWidget& form) {
 }
 
 int run(const std::string& server) {
-    TempHome home;
+    const TempFolder home("rr-soak-viewer");
     if (home.path().empty()) return 2;
     // The program file is not run: start-up only derives names and folders from it.
     const auto programFile = home.path() / "bin" / "riroridi";
