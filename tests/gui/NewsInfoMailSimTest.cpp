@@ -123,19 +123,10 @@ TEST_F(NewsInfoMailSim, SendAsEmailReachesTheServerByteForByte) {
     mail.setMailAddress("demo@example.no");
     EXPECT_TRUE(button->isEnabled());
 
-    const sim::SimReportFile* f =
-        sim().reportProtocol().reports().findByFileName("general-ledger-2024-04.txt");
-    ASSERT_NE(f, nullptr);
-    session::ReportRequest r;
-    r.page = "tsFolderView";
-    r.viewCode = "FV";
-    r.row = 1;
-    r.reportNr = f->reportNr;
-    r.orderNr = f->orderNr;
+    session::ReportRequest r = folderRowOf("general-ledger-2024-04.txt");
     r.reportName = "General ledger April 2024";
     r.listedPageCount = 1;
     r.folderLabel = "001 FIN Økonomi";
-    r.company = "001";
     client().feature<viewer::Viewer>().openReport(r);
     tabs()->setCurrentWidget(child<QWidget>("tsViewer"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -149,7 +140,7 @@ TEST_F(NewsInfoMailSim, SendAsEmailReachesTheServerByteForByte) {
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(waitFor([&] { return sim().news().mails().size() == 1; }));
     const sim::SimMail m = sim().news().mails()[0];
-    EXPECT_EQ(m.text, "MAILPDF   SUBJECT   " + f->orderNr + "demo@example.no" + std::string(113, ' ') +
+    EXPECT_EQ(m.text, "MAILPDF   SUBJECT   " + r.orderNr + "demo@example.no" + std::string(113, ' ') +
                           "001 FIN \xD8konomi" + std::string(49, ' '));
     EXPECT_TRUE(child<QLabel>("pnlMailNote")->text().contains("demo@example.no"));
 }

@@ -83,20 +83,12 @@ protected:
     session::ReportRequest ledgerRow(const char* file = "customer-ledger-2024.txt") { return rowOf(file); }
 
     session::ReportRequest rowOf(std::string_view fileName) {
-        const sim::SimReportFile* f = sim_->reportProtocol().reports().findByFileName(fileName);
-        EXPECT_NE(f, nullptr);
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
-        r.row = 1;
-        r.reportNr = f->reportNr;
-        r.orderNr = f->orderNr;
+        session::ReportRequest r = folderRowOf(fileName);
         r.reportName = "Customer ledger 2024";
         r.listedPageCount = 250;
         r.pageCount = "250";
         r.taskName = "FIN";
         r.orientation = "P";
-        r.company = "001";
         return r;
     }
 

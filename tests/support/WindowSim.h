@@ -21,6 +21,7 @@
 #include "app/ClientCore.h"
 #include "app/IniSettings.h"
 #include "app/ProgramStart.h"
+#include "session/ReportOpener.h"
 #include "support/AppTempHome.h"
 #include "support/FakeTokenStore.h"
 #include "support/GuiApplication.h"
@@ -140,6 +141,22 @@ protected:
 
     sim::ArchiveSim& sim() { return *sim_; }
     WindowClient& client() { return *client_; }
+    // What a click on the first row of the folder page that lists the simulator's report file hands
+    // to the viewer: its page, row, numbers and company; the caller adds names and counts.
+    session::ReportRequest folderRowOf(std::string_view fileName) {
+        session::ReportRequest r;
+        const sim::SimReportFile* f = sim_->reportProtocol().reports().findByFileName(fileName);
+        EXPECT_NE(f, nullptr) << fileName;
+        r.page = "tsFolderView";
+        r.viewCode = "FV";
+        r.row = 1;
+        r.company = "001";
+        if (f) {
+            r.reportNr = f->reportNr;
+            r.orderNr = f->orderNr;
+        }
+        return r;
+    }
     template <class T> T* child(const char* name) { return client_->child<T>(name); }
 
     AppTempHome home_;
