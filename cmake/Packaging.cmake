@@ -54,8 +54,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugins (xcb for the window, offscreen for the agent) at run time, where the
-# shared-library scan cannot see them; CUPS prints and LibreOffice opens exported spreadsheets.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# shared-library scan cannot see them, as do the libraries opened on first use below; CUPS prints
+# and LibreOffice opens exported spreadsheets.
+# The libraries the program opens when first needed: the package that holds each one.
+set(RR_PKG_OPENED)
+get_property(opened GLOBAL PROPERTY RR_OPENED_LIBRARIES)
+foreach(library ${opened})
+  execute_process(COMMAND dpkg-query -S ${library} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT failed AND owner MATCHES "^([^:,]+)")
+    list(APPEND RR_PKG_OPENED ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES RR_PKG_OPENED)
+list(PREPEND RR_PKG_OPENED qt6-qpa-plugins)
+list(JOIN RR_PKG_OPENED ", " RR_PKG_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${RR_PKG_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/SharedLibrary.h"
 #include "common/Trace.h"
 
 #ifdef RR_HAVE_LIBSECRET
@@ -16,6 +17,30 @@ namespace rr::app {
 
 #ifdef RR_HAVE_LIBSECRET
 namespace {
+
+// libsecret (with GIO) is opened when the keyring is first asked, not at the program's start.
+#define RR_SECRET_FUNCTIONS(X)                                                                               \
+    X(secret_password_lookup_sync)                                                                           \
+    X(secret_password_store_sync) X(secret_password_clear_sync) X(secret_password_free) X(g_cancellable_new) \
+        X(g_cancellable_cancel) X(g_object_unref) X(g_error_free)
+
+struct SecretApi {
+    RR_SECRET_FUNCTIONS(RR_LIBRARY_FUNCTION)
+};
+
+const LibraryApi<SecretApi>& secretLibrary() {
+    return loadLibraryApi<SecretApi>(
+        RR_SECRET_LIBRARY, [](SharedLibrary& s, SecretApi& a) { RR_SECRET_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+}
+
+// Only called after the library was found (hasLibrary).
+const SecretApi& keyring() {
+    return *secretLibrary().api;
+}
+
+bool hasLibrary() {
+    return secretLibrary().api != nullptr;
+}
 
 const SecretSchema* schema() {
     static const SecretSchema s = {
@@ -35,13 +60,13 @@ const SecretSchema* schema() {
 
 // Runs a blocking keyring call with a cancellable that a watchdog cancels after the timeout.
 template <class Call> auto withTimeout(std::chrono::milliseconds timeout, Call call) {
-    GCancellable* cancellable = g_cancellable_new();
+    GCancellable* cancellable = keyring().g_cancellable_new();
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock lock(m);
-        if (!cv.wait_for(lock, timeout, [&] { return done; })) g_cancellable_cancel(cancellable);
+        if (!cv.wait_for(lock, timeout, [&] { return done; })) keyring().g_cancellable_cancel(cancellable);
     });
     auto result = call(cancellable);
     {
@@ -50,7 +75,7 @@ template <class Call> auto withTimeout(std::chrono::milliseconds timeout, Call c
     }
     cv.notify_one();
     watchdog.join();
-    g_object_unref(cancellable);
+    keyring().g_object_unref(cancellable);
     return result;
 }
 
@@ -86,6 +111,9 @@ bool SecretServiceTokenStore::available() {
 #ifdef RR_HAVE_LIBSECRET
     if (!sessionBusThere()) {
         available_ = false;
+    } else if (const auto& library = secretLibrary(); !library.api) {
+        available_ = false;
+        log("keyring: " + library.error + "; the session token goes to the sealed file");
     } else {
         available_ = lookup(tokenSlotName(0)).has_value();
         if (!*available_) log("keyring: no answer; the session token goes to the sealed file");
@@ -98,20 +126,24 @@ bool SecretServiceTokenStore::available() {
 
 std::optional<std::string> SecretServiceTokenStore::lookup(const std::string& slot) {
 #ifdef RR_HAVE_LIBSECRET
+    if (!hasLibrary()) {
+        failed_ = true;
+        return std::nullopt;
+    }
     GError* error = nullptr;
     gchar* value = withTimeout(timeout_, [&](GCancellable* c) {
-        return secret_password_lookup_sync(schema(), c, &error, "slot", slot.c_str(), nullptr);
+        return keyring().secret_password_lookup_sync(schema(), c, &error, "slot", slot.c_str(), nullptr);
     });
     if (error) {
         log(std::string("keyring lookup failed: ") + error->message);
-        g_error_free(error);
+        keyring().g_error_free(error);
         failed_ = true;
         return std::nullopt;
     }
     failed_ = false;
     if (!value) return std::string();
     std::string token(value);
-    secret_password_free(value);
+    keyring().secret_password_free(value);
     return token;
 #else
     (void)slot;
@@ -122,15 +154,19 @@ std::optional<std::string> SecretServiceTokenStore::lookup(const std::string& sl
 
 bool SecretServiceTokenStore::store(const std::string& slot, std::string_view token) {
 #ifdef RR_HAVE_LIBSECRET
+    if (!hasLibrary()) {
+        failed_ = true;
+        return false;
+    }
     GError* error = nullptr;
     const std::string value(token);
     const gboolean ok = withTimeout(timeout_, [&](GCancellable* c) {
-        return secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label(slot).c_str(),
-                                          value.c_str(), c, &error, "slot", slot.c_str(), nullptr);
+        return keyring().secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label(slot).c_str(),
+                                                    value.c_str(), c, &error, "slot", slot.c_str(), nullptr);
     });
     if (error) {
         log(std::string("keyring store failed: ") + error->message);
-        g_error_free(error);
+        keyring().g_error_free(error);
     }
     failed_ = !ok;
     return ok;
@@ -144,13 +180,17 @@ bool SecretServiceTokenStore::store(const std::string& slot, std::string_view to
 
 bool SecretServiceTokenStore::erase(const std::string& slot) {
 #ifdef RR_HAVE_LIBSECRET
+    if (!hasLibrary()) {
+        failed_ = true;
+        return false;
+    }
     GError* error = nullptr;
     withTimeout(timeout_, [&](GCancellable* c) {
-        return secret_password_clear_sync(schema(), c, &error, "slot", slot.c_str(), nullptr);
+        return keyring().secret_password_clear_sync(schema(), c, &error, "slot", slot.c_str(), nullptr);
     });
     if (error) {
         log(std::string("keyring clear failed: ") + error->message);
-        g_error_free(error);
+        keyring().g_error_free(error);
         failed_ = true;
         return false;
     }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/SharedLibrary.h"
+
 namespace rr::localprint {
 
 struct ReportPdfErrors {
@@ -19,6 +21,26 @@ struct ReportPdfErrors {
 
 namespace {
 
+#define RR_HPDF_FUNCTIONS(X)                                                                                 \
+    X(HPDF_AddPage)                                                                                          \
+    X(HPDF_Free) X(HPDF_GetFont) X(HPDF_GetStreamSize) X(HPDF_New) X(HPDF_Page_BeginText)                    \
+        X(HPDF_Page_EndText) X(HPDF_Page_Fill) X(HPDF_Page_Rectangle) X(HPDF_Page_SetFontAndSize)            \
+            X(HPDF_Page_SetHeight) X(HPDF_Page_SetRGBFill) X(HPDF_Page_SetWidth) X(HPDF_Page_TextOut)        \
+                X(HPDF_ReadFromStream) X(HPDF_ResetStream) X(HPDF_SaveToFile) X(HPDF_SaveToStream)           \
+                    X(HPDF_SetCompressionMode)
+
+// libharu is opened when the first PDF is written, not at the program's start.
+struct HpdfApi {
+    RR_HPDF_FUNCTIONS(RR_LIBRARY_FUNCTION)
+};
+
+const HpdfApi& hpdf() {
+    const auto& loaded = loadLibraryApi<HpdfApi>(
+        RR_HPDF_LIBRARY, [](SharedLibrary& s, HpdfApi& a) { RR_HPDF_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+    if (!loaded.api) throw std::runtime_error("PDF files cannot be written: " + loaded.error);
+    return *loaded.api;
+}
+
 HPDF_Doc doc(void* d) {
     return static_cast<HPDF_Doc>(d);
 }
@@ -30,15 +52,17 @@ HPDF_REAL unit(unsigned v) {
 } // namespace
 
 ReportPdf::ReportPdf() {
-    doc_ = HPDF_New(&ReportPdfErrors::handler, this);
+    const HpdfApi& h = hpdf();
+    doc_ = h.HPDF_New(&ReportPdfErrors::handler, this);
     if (doc_ == nullptr) throw std::runtime_error("PDF document could not be created");
-    HPDF_SetCompressionMode(doc(doc_), HPDF_COMP_ALL);
-    font_ = HPDF_GetFont(doc(doc_), "Courier", "WinAnsiEncoding");
+    h.HPDF_SetCompressionMode(doc(doc_), HPDF_COMP_ALL);
+    font_ = h.HPDF_GetFont(doc(doc_), "Courier", "WinAnsiEncoding");
     check("font Courier");
 }
 
 ReportPdf::~ReportPdf() {
-    HPDF_Free(doc(doc_));
+    const HpdfApi& h = hpdf();
+    h.HPDF_Free(doc(doc_));
 }
 
 void ReportPdf::check(const char* what) {
@@ -82,14 +106,15 @@ void ReportPdf::row(std::string_view serverText, Band band) {
 }
 
 void ReportPdf::flush() {
+    const HpdfApi& h = hpdf();
     if (!pageOpen_) return;
     pageOpen_ = false;
-    HPDF_Page page = HPDF_AddPage(doc(doc_));
+    HPDF_Page page = h.HPDF_AddPage(doc(doc_));
     check("new page");
     const HPDF_REAL width = static_cast<HPDF_REAL>(portrait_ ? kShortSide : kLongSide);
     const HPDF_REAL height = static_cast<HPDF_REAL>(portrait_ ? kLongSide : kShortSide);
-    HPDF_Page_SetWidth(page, width);
-    HPDF_Page_SetHeight(page, height);
+    h.HPDF_Page_SetWidth(page, width);
+    h.HPDF_Page_SetHeight(page, height);
     const double top = height - kFirstBaselineGap;
 
     // The bands of one colour make one path.
@@ -99,44 +124,46 @@ void ReportPdf::flush() {
             if (rows_[i].band != b) continue;
             if (!any) {
                 if (b == Band::White)
-                    HPDF_Page_SetRGBFill(page, 1, 1, 1);
+                    h.HPDF_Page_SetRGBFill(page, 1, 1, 1);
                 else
-                    HPDF_Page_SetRGBFill(page, unit(red(stripe_)), unit(green(stripe_)), unit(blue(stripe_)));
+                    h.HPDF_Page_SetRGBFill(page, unit(red(stripe_)), unit(green(stripe_)),
+                                           unit(blue(stripe_)));
                 any = true;
             }
             const double baseline = top - kRowPitch * static_cast<double>(i);
-            HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(kBandX),
-                                static_cast<HPDF_REAL>(baseline - kBandBelowBaseline),
-                                static_cast<HPDF_REAL>(kBandWidth), static_cast<HPDF_REAL>(kBandHeight));
+            h.HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(kBandX),
+                                  static_cast<HPDF_REAL>(baseline - kBandBelowBaseline),
+                                  static_cast<HPDF_REAL>(kBandWidth), static_cast<HPDF_REAL>(kBandHeight));
         }
-        if (any) HPDF_Page_Fill(page);
+        if (any) h.HPDF_Page_Fill(page);
     }
-    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    h.HPDF_Page_SetRGBFill(page, 0, 0, 0);
 
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font_), static_cast<HPDF_REAL>(kFontSize));
+    h.HPDF_Page_BeginText(page);
+    h.HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font_), static_cast<HPDF_REAL>(kFontSize));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const Row& r = rows_[i];
         if (r.length == 0) continue;
         const double baseline = top - kRowPitch * static_cast<double>(i);
-        HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(kTextX), static_cast<HPDF_REAL>(baseline),
-                          text_.data() + r.offset);
+        h.HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(kTextX), static_cast<HPDF_REAL>(baseline),
+                            text_.data() + r.offset);
     }
-    HPDF_Page_EndText(page);
+    h.HPDF_Page_EndText(page);
     check("page");
     rows_.clear();
     text_.clear();
 }
 
 std::string ReportPdf::bytes() {
+    const HpdfApi& h = hpdf();
     flush();
-    HPDF_SaveToStream(doc(doc_));
+    h.HPDF_SaveToStream(doc(doc_));
     check("save");
     std::string out;
-    out.resize(HPDF_GetStreamSize(doc(doc_)));
-    HPDF_ResetStream(doc(doc_));
+    out.resize(h.HPDF_GetStreamSize(doc(doc_)));
+    h.HPDF_ResetStream(doc(doc_));
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(out.size());
-    HPDF_ReadFromStream(doc(doc_), reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
+    h.HPDF_ReadFromStream(doc(doc_), reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
     if (error_ == HPDF_STREAM_EOF) error_ = 0; // the whole stream was read
     check("read");
     out.resize(size);
@@ -144,8 +171,9 @@ std::string ReportPdf::bytes() {
 }
 
 void ReportPdf::save(const std::filesystem::path& file) {
+    const HpdfApi& h = hpdf();
     flush();
-    HPDF_SaveToFile(doc(doc_), file.c_str());
+    h.HPDF_SaveToFile(doc(doc_), file.c_str());
     if (error_ != 0) {
         std::error_code ec;
         std::filesystem::remove(file, ec);

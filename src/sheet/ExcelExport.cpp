@@ -1,7 +1,5 @@
 #include "sheet/ExcelExport.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "sheet/ColumnDefinitions.h"
 #include "sheet/Encoding.h"
 #include "sheet/NumberText.h"
+#include "sheet/SheetLibraries.h"
 
 namespace rr::sheet {
 
@@ -70,34 +69,40 @@ bool ExcelExport::write(std::string_view sheetName, const std::filesystem::path&
     ColumnDefinitions defs;
     if (defined) defs = ColumnDefinitions::parse(definitionText, &problem);
 
+    const auto& library = xlsxwriterLibrary();
+    if (!library.api) {
+        problem = "cannot write " + workbookFile.string() + ": " + library.error;
+        return false;
+    }
+    const XlsxwriterApi& xw = *library.api;
     std::string tmp = tempFolder.string();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmp.empty() ? nullptr : tmp.data();
-    lxw_workbook* wb = workbook_new_opt(workbookFile.c_str(), &options);
+    lxw_workbook* wb = xw.workbook_new_opt(workbookFile.c_str(), &options);
     if (!wb) {
         problem = "cannot create " + workbookFile.string();
         return false;
     }
     const std::string name = sheetNameOf(sheetName);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
-    if (!ws) ws = workbook_add_worksheet(wb, "worksheet1");
+    lxw_worksheet* ws = xw.workbook_add_worksheet(wb, name.c_str());
+    if (!ws) ws = xw.workbook_add_worksheet(wb, "worksheet1");
 
-    lxw_format* title = workbook_add_format(wb);
-    format_set_bg_color(title, toLxw(look.titleColor()));
-    if (look.titlesBold()) format_set_bold(title);
-    lxw_format* titleRight = workbook_add_format(wb);
-    format_set_bg_color(titleRight, toLxw(look.titleColor()));
-    if (look.titlesBold()) format_set_bold(titleRight);
-    format_set_align(titleRight, LXW_ALIGN_RIGHT);
-    lxw_format* textRight = workbook_add_format(wb);
-    format_set_align(textRight, LXW_ALIGN_RIGHT);
+    lxw_format* title = xw.workbook_add_format(wb);
+    xw.format_set_bg_color(title, toLxw(look.titleColor()));
+    if (look.titlesBold()) xw.format_set_bold(title);
+    lxw_format* titleRight = xw.workbook_add_format(wb);
+    xw.format_set_bg_color(titleRight, toLxw(look.titleColor()));
+    if (look.titlesBold()) xw.format_set_bold(titleRight);
+    xw.format_set_align(titleRight, LXW_ALIGN_RIGHT);
+    lxw_format* textRight = xw.workbook_add_format(wb);
+    xw.format_set_align(textRight, LXW_ALIGN_RIGHT);
     std::array<lxw_format*, 10> fixed{};
     for (std::size_t d = 0; d < fixed.size(); ++d) {
-        fixed[d] = workbook_add_format(wb);
+        fixed[d] = xw.workbook_add_format(wb);
         const std::string pattern = d == 0 ? "0" : "0." + std::string(d, '0');
-        format_set_num_format(fixed[d], pattern.c_str());
-        format_set_align(fixed[d], LXW_ALIGN_RIGHT);
+        xw.format_set_num_format(fixed[d], pattern.c_str());
+        xw.format_set_align(fixed[d], LXW_ALIGN_RIGHT);
     }
 
     std::vector<double> widths(defs.size(), kDefaultWidth);
@@ -111,9 +116,9 @@ bool ExcelExport::write(std::string_view sheetName, const std::filesystem::path&
             const std::string t = validUtf8(convertCharset(c.title, "WIN"));
             lxw_format* f = c.type == 'N' ? titleRight : title;
             if (t.empty())
-                worksheet_write_blank(ws, 0, static_cast<lxw_col_t>(k), f);
+                xw.worksheet_write_blank(ws, 0, static_cast<lxw_col_t>(k), f);
             else
-                worksheet_write_string(ws, 0, static_cast<lxw_col_t>(k), t.c_str(), f);
+                xw.worksheet_write_string(ws, 0, static_cast<lxw_col_t>(k), t.c_str(), f);
             if (c.type == 'A' || c.type == 'C') widen(k, utf8Length(t));
         }
     }
@@ -147,22 +152,22 @@ bool ExcelExport::write(std::string_view sheetName, const std::filesystem::path&
             const ColumnDefinition* c = defs.column(k);
             if (!c) {
                 const std::string t = firstCharacters(validUtf8(latin1ToUtf8(trim(f))), kMaxExtraField);
-                if (!t.empty()) worksheet_write_string(ws, row, col, t.c_str(), nullptr);
+                if (!t.empty()) xw.worksheet_write_string(ws, row, col, t.c_str(), nullptr);
             } else if (c->type == 'D') {
                 const std::string t = validUtf8(latin1ToUtf8(f));
-                if (!t.empty()) worksheet_write_string(ws, row, col, t.c_str(), nullptr);
+                if (!t.empty()) xw.worksheet_write_string(ws, row, col, t.c_str(), nullptr);
             } else if (c->type == 'N') {
                 const auto d = static_cast<std::size_t>(std::clamp(c->decimals, 0, 9));
                 if (const auto n = readImpliedNumber(f, c->decimals)) {
-                    worksheet_write_number(ws, row, col, *n, fixed[d]);
+                    xw.worksheet_write_number(ws, row, col, *n, fixed[d]);
                 } else {
                     const std::string t = validUtf8(latin1ToUtf8(trim(f)));
-                    if (!t.empty()) worksheet_write_string(ws, row, col, t.c_str(), textRight);
+                    if (!t.empty()) xw.worksheet_write_string(ws, row, col, t.c_str(), textRight);
                 }
             } else {
                 const std::string t = validUtf8(latin1ToUtf8(f));
                 if (t.empty()) continue;
-                worksheet_write_string(ws, row, col, t.c_str(), nullptr);
+                xw.worksheet_write_string(ws, row, col, t.c_str(), nullptr);
                 widen(k, utf8Length(t));
             }
         }
@@ -172,12 +177,12 @@ bool ExcelExport::write(std::string_view sheetName, const std::filesystem::path&
 
     for (std::size_t k = 0; k < widths.size(); ++k)
         if (widths[k] != kDefaultWidth)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), widths[k],
-                                 nullptr);
+            xw.worksheet_set_column(ws, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), widths[k],
+                                    nullptr);
 
-    const lxw_error rc = workbook_close(wb);
+    const lxw_error rc = xw.workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        problem = std::string("cannot write ") + workbookFile.string() + ": " + lxw_strerror(rc);
+        problem = std::string("cannot write ") + workbookFile.string() + ": " + xw.lxw_strerror(rc);
         return false;
     }
     return true;

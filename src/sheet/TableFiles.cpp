@@ -1,8 +1,5 @@
 #include "sheet/TableFiles.h"
 
-#include <xlsxwriter.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +8,7 @@
 #include "common/HeapTrimPause.h"
 #include "sheet/Encoding.h"
 #include "sheet/ExcelExport.h"
+#include "sheet/SheetLibraries.h"
 
 namespace rr::sheet {
 
@@ -97,25 +95,31 @@ constexpr std::string_view kManifest =
 bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
                            const std::filesystem::path& file, std::string& problem,
                            const std::filesystem::path& tempFolder) {
+    const auto& library = xlsxwriterLibrary();
+    if (!library.api) {
+        problem = "cannot write " + file.string() + ": " + library.error;
+        return false;
+    }
+    const XlsxwriterApi& xw = *library.api;
     const HeapTrimPause heapPause; // the workbook is zipped with deflate
     std::string tmp = tempFolder.string();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmp.empty() ? nullptr : tmp.data();
-    lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
+    lxw_workbook* wb = xw.workbook_new_opt(file.c_str(), &options);
     if (!wb) {
         problem = "cannot create " + file.string();
         return false;
     }
     const std::string name = ExcelExport::sheetNameOf(sheetName);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
-    lxw_format* right = workbook_add_format(wb);
-    format_set_align(right, LXW_ALIGN_RIGHT);
+    lxw_worksheet* ws = xw.workbook_add_worksheet(wb, name.c_str());
+    lxw_format* right = xw.workbook_add_format(wb);
+    xw.format_set_align(right, LXW_ALIGN_RIGHT);
     // A number in a numeric column with decimals shows them ("0.00" for 2), as the export does.
     std::array<lxw_format*, 10> fixed{};
     for (std::size_t d = 1; d < fixed.size(); ++d) {
-        fixed[d] = workbook_add_format(wb);
-        format_set_num_format(fixed[d], ("0." + std::string(d, '0')).c_str());
+        fixed[d] = xw.workbook_add_format(wb);
+        xw.format_set_num_format(fixed[d], ("0." + std::string(d, '0')).c_str());
     }
     auto numberFormat = [&](std::size_t column) -> lxw_format* {
         const ColumnDefinition* def = table.columns().column(column);
@@ -130,17 +134,18 @@ bool TableFiles::writeXlsx(const SheetTable& table, std::string_view sheetName,
             const auto row = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
             if (const auto n = table.number(r, c)) {
-                worksheet_write_number(ws, row, col, *n, numberFormat(c));
+                xw.worksheet_write_number(ws, row, col, *n, numberFormat(c));
                 continue;
             }
             const std::string t = validUtf8(table.cell(r, c));
             if (!t.empty())
-                worksheet_write_string(ws, row, col, t.c_str(), table.rightAligned(r, c) ? right : nullptr);
+                xw.worksheet_write_string(ws, row, col, t.c_str(),
+                                          table.rightAligned(r, c) ? right : nullptr);
         }
     }
-    const lxw_error rc = workbook_close(wb);
+    const lxw_error rc = xw.workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        problem = std::string("cannot write ") + file.string() + ": " + lxw_strerror(rc);
+        problem = std::string("cannot write ") + file.string() + ": " + xw.lxw_strerror(rc);
         return false;
     }
     return true;
@@ -203,35 +208,41 @@ std::string TableFiles::odsContent(const SheetTable& table, std::string_view she
 
 bool TableFiles::writeOds(const SheetTable& table, std::string_view sheetName,
                           const std::filesystem::path& file, std::string& problem) {
+    const auto& library = zipLibrary();
+    if (!library.api) {
+        problem = "cannot write " + file.string() + ": " + library.error;
+        return false;
+    }
+    const ZipApi& zp = *library.api;
     const HeapTrimPause heapPause; // the document is zipped with deflate
     const std::string content = odsContent(table, sheetName);
     int err = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* z = zp.zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) {
         problem = "cannot create " + file.string();
         return false;
     }
     auto add = [&](const char* name, std::string_view data, bool store) {
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        zip_source_t* src = zp.zip_source_buffer(z, data.data(), data.size(), 0);
         if (!src) return false;
-        const zip_int64_t idx = zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t idx = zp.zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (idx < 0) {
-            zip_source_free(src);
+            zp.zip_source_free(src);
             return false;
         }
         // The mimetype comes first and uncompressed, so that the kind of file can be read at a fixed place.
-        return !store || zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) == 0;
+        return !store || zp.zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) == 0;
     };
     const bool ok = add("mimetype", kOdsMime, true) && add("META-INF/manifest.xml", kManifest, false) &&
                     add("content.xml", content, false);
     if (!ok) {
-        problem = std::string("cannot write ") + file.string() + ": " + zip_strerror(z);
-        zip_discard(z);
+        problem = std::string("cannot write ") + file.string() + ": " + zp.zip_strerror(z);
+        zp.zip_discard(z);
         return false;
     }
-    if (zip_close(z) != 0) {
-        problem = std::string("cannot write ") + file.string() + ": " + zip_strerror(z);
-        zip_discard(z);
+    if (zp.zip_close(z) != 0) {
+        problem = std::string("cannot write ") + file.string() + ": " + zp.zip_strerror(z);
+        zp.zip_discard(z);
         return false;
     }
     return true;

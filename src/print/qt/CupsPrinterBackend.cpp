@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/Files.h"
+#include "common/SharedLibrary.h"
 #include "common/Text.h"
 #include "print/PrintFailure.h"
 #include "print/qt/PdfGraphicalDocument.h"
@@ -16,9 +17,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#define RR_CUPS_FUNCTIONS(X)                                                                                 \
+    X(cupsAddOption)                                                                                         \
+    X(cupsCancelJob2) X(cupsDoRequest) X(cupsEncodeOptions2) X(cupsFinishDocument) X(cupsFreeDests)          \
+        X(cupsFreeOptions) X(cupsGetDests2) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError)            \
+            X(cupsLastErrorString) X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData)                  \
+                X(httpAssembleURI) X(httpClose) X(httpConnect2) X(ippAddString) X(ippDelete)                 \
+                    X(ippFindAttribute) X(ippGetInteger) X(ippGetStatusCode) X(ippNewRequest) X(ippPort)
+
+// The CUPS library is opened when the first job or printer question needs it: loading it with its
+// TLS and Kerberos libraries costs the start more than anything else the start loads.
+struct CupsApi {
+    RR_CUPS_FUNCTIONS(RR_LIBRARY_FUNCTION)
+};
+
+const CupsApi& cups() {
+    const auto& loaded = loadLibraryApi<CupsApi>(
+        RR_CUPS_LIBRARY, [](SharedLibrary& s, CupsApi& a) { RR_CUPS_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+    if (!loaded.api) throw PrintFailure("CUPS cannot be used: " + loaded.error);
+    return *loaded.api;
+}
+
 struct HttpClose {
     void operator()(http_t* h) const {
-        if (h) httpClose(h);
+        if (h) cups().httpClose(h);
     }
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
@@ -27,7 +49,7 @@ using Http = std::unique_ptr<http_t, HttpClose>;
 Http connect(const std::string& server) {
     if (server.empty()) return nullptr;
     std::string host = server;
-    int port = ippPort();
+    int port = cups().ippPort();
     if (server.front() == '[') { // "[::1]:631"
         const auto close = server.find(']');
         host = server.substr(1, close == std::string::npos ? std::string::npos : close - 1);
@@ -37,14 +59,14 @@ Http connect(const std::string& server) {
         host = server.substr(0, colon);
         port = static_cast<int>(toIntOr(server.substr(colon + 1), port));
     }
-    http_t* h =
-        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    http_t* h = cups().httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                    5000, nullptr);
     if (!h) throw PrintFailure("CUPS at " + server + " does not answer");
     return Http(h);
 }
 
 std::string lastError() {
-    const char* e = cupsLastErrorString();
+    const char* e = cups().cupsLastErrorString();
     return e ? e : "unknown CUPS error";
 }
 
@@ -71,24 +93,25 @@ int createJob(http_t* h, const std::string& printer, const std::string& title,
     cups_option_t* opts = nullptr;
     int count = 0;
     for (const auto& [name, value] : options)
-        count = cupsAddOption(name.c_str(), value.c_str(), count, &opts);
+        count = cups().cupsAddOption(name.c_str(), value.c_str(), count, &opts);
     const std::string resource = "/printers/" + printer;
     char uri[HTTP_MAX_URI];
-    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                    resource.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-    cupsEncodeOptions2(request, count, opts, IPP_TAG_OPERATION);
-    cupsEncodeOptions2(request, count, opts, IPP_TAG_JOB);
-    cupsFreeOptions(count, opts);
-    ipp_t* response = cupsDoRequest(h, request, resource.c_str());
+    cups().httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                           cups().ippPort(), resource.c_str());
+    ipp_t* request = cups().ippNewRequest(IPP_OP_CREATE_JOB);
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        cups().cupsUser());
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    cups().cupsEncodeOptions2(request, count, opts, IPP_TAG_OPERATION);
+    cups().cupsEncodeOptions2(request, count, opts, IPP_TAG_JOB);
+    cups().cupsFreeOptions(count, opts);
+    ipp_t* response = cups().cupsDoRequest(h, request, resource.c_str());
     int job = 0;
-    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING)
-        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-            job = ippGetInteger(id, 0);
-    ippDelete(response);
+    if (response != nullptr && cups().ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* id = cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            job = cups().ippGetInteger(id, 0);
+    cups().ippDelete(response);
     return job;
 }
 
@@ -105,9 +128,9 @@ bool CupsPrinterBackend::answers() const {
     try {
         Http http = connect(server_);
         cups_dest_t* dests = nullptr;
-        const int n = cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
-        cupsFreeDests(n, dests);
-        return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+        const int n = cups().cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
+        cups().cupsFreeDests(n, dests);
+        return cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
     } catch (const PrintFailure&) {
         return false;
     }
@@ -116,28 +139,30 @@ bool CupsPrinterBackend::answers() const {
 std::vector<std::string> CupsPrinterBackend::printers() {
     Http http = connect(server_);
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
-    if (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+    const int n = cups().cupsGetDests2(http ? http.get() : CUPS_HTTP_DEFAULT, &dests);
+    if (n == 0 && cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         throw PrintFailure("no printer list: " + lastError());
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i)
         if (!dests[i].instance) names.emplace_back(dests[i].name);
-    cupsFreeDests(n, dests);
+    cups().cupsFreeDests(n, dests);
     return names;
 }
 
 bool CupsPrinterBackend::ready(const std::string& printer) {
     try {
         Http http = connect(server_);
-        cups_dest_t* dest = cupsGetNamedDest(http ? http.get() : CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+        cups_dest_t* dest =
+            cups().cupsGetNamedDest(http ? http.get() : CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
         if (!dest) return false;
         // IPP printer-state 5 is "stopped"; a queue that does not accept jobs refuses them.
-        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const char* state = cups().cupsGetOption("printer-state", dest->num_options, dest->options);
+        const char* accepting =
+            cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
         const bool ok =
             !(state && std::string_view(state) == "5") &&
             !(accepting && (std::string_view(accepting) == "false" || std::string_view(accepting) == "0"));
-        cupsFreeDests(1, dest);
+        cups().cupsFreeDests(1, dest);
         return ok;
     } catch (const PrintFailure&) {
         return false;
@@ -151,21 +176,21 @@ void CupsPrinterBackend::sendJob(const std::string& printer, const std::string& 
     http_t* h = http ? http.get() : CUPS_HTTP_DEFAULT;
     const int job = createJob(h, printer, title, options);
     if (job <= 0) throw PrintFailure("job refused: " + lastError());
-    if (cupsStartDocument(h, printer.c_str(), job, title.c_str(), format, 1) != HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(h, printer.c_str(), job, 0);
+    if (cups().cupsStartDocument(h, printer.c_str(), job, title.c_str(), format, 1) != HTTP_STATUS_CONTINUE) {
+        cups().cupsCancelJob2(h, printer.c_str(), job, 0);
         throw PrintFailure("document refused: " + lastError());
     }
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t n = std::min<std::size_t>(65536, bytes.size() - at);
-        if (cupsWriteRequestData(h, bytes.data() + at, n) != HTTP_STATUS_CONTINUE) {
-            cupsFinishDocument(h, printer.c_str());
-            cupsCancelJob2(h, printer.c_str(), job, 0);
+        if (cups().cupsWriteRequestData(h, bytes.data() + at, n) != HTTP_STATUS_CONTINUE) {
+            cups().cupsFinishDocument(h, printer.c_str());
+            cups().cupsCancelJob2(h, printer.c_str(), job, 0);
             throw PrintFailure("data not written: " + lastError());
         }
         at += n;
     }
-    if (cupsFinishDocument(h, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
+    if (cups().cupsFinishDocument(h, printer.c_str()) > IPP_STATUS_OK_CONFLICTING)
         throw PrintFailure("document not finished: " + lastError());
 }
 
