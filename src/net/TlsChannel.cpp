@@ -15,32 +15,68 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "common/SharedLibrary.h"
+
 namespace rr::net {
 
 namespace {
 
+// OpenSSL is opened with the first TLS connection: a connection without TLS, and the program's
+// start, never load it. (Its macros are written out as the functions they stand for.)
+#define RR_OPENSSL_FUNCTIONS(X)                                                                              \
+    X(BIO_get_data)                                                                                          \
+    X(BIO_new) X(BIO_set_data) X(BIO_set_init) X(BIO_free) X(BIO_get_new_index) X(BIO_meth_new)              \
+        X(BIO_meth_set_write) X(BIO_meth_set_read) X(BIO_meth_set_ctrl) X(BIO_meth_set_create)               \
+            X(BIO_set_flags) X(BIO_clear_flags) X(ERR_clear_error) X(ERR_error_string_n) X(ERR_get_error)    \
+                X(ERR_peek_error) X(ERR_reason_error_string) X(SSL_CTX_free)                                 \
+                    X(SSL_CTX_load_verify_locations) X(SSL_CTX_new) X(SSL_CTX_set_default_verify_paths)      \
+                        X(SSL_CTX_ctrl) X(SSL_CTX_set_verify) X(SSL_connect) X(SSL_ctrl) X(SSL_free)         \
+                            X(SSL_get0_param) X(SSL_get_current_cipher) X(SSL_CIPHER_get_name)               \
+                                X(SSL_get_error) X(SSL_get_verify_result) X(SSL_get_version) X(SSL_new)      \
+                                    X(SSL_pending) X(SSL_read) X(SSL_set1_host) X(SSL_set_bio)               \
+                                        X(SSL_set_connect_state) X(SSL_shutdown) X(SSL_write)                \
+                                            X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc)            \
+                                                X(X509_VERIFY_PARAM_set_hostflags)                           \
+                                                    X(X509_verify_cert_error_string)
+
+struct OpensslApi {
+    RR_OPENSSL_FUNCTIONS(RR_LIBRARY_FUNCTION)
+};
+
+const LibraryApi<OpensslApi>& opensslLibrary() {
+    return loadLibraryApi<OpensslApi>(
+        RR_OPENSSL_LIBRARY, [](SharedLibrary& s, OpensslApi& a) { RR_OPENSSL_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+}
+
+// Only called once a connection or a socket BIO found the library.
+const OpensslApi& openssl() {
+    return *opensslLibrary().api;
+}
+
 int fdOf(BIO* b) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(b)));
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(openssl().BIO_get_data(b)));
 }
 
 int bioWrite(BIO* b, const char* p, int n) {
-    BIO_clear_retry_flags(b);
+    openssl().BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     for (;;) {
         const ssize_t r = ::send(fdOf(b), p, static_cast<std::size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r >= 0) return static_cast<int>(r);
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) BIO_set_retry_write(b);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            openssl().BIO_set_flags(b, BIO_FLAGS_WRITE | BIO_FLAGS_SHOULD_RETRY);
         return -1;
     }
 }
 
 int bioRead(BIO* b, char* p, int n) {
-    BIO_clear_retry_flags(b);
+    openssl().BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     for (;;) {
         const ssize_t r = ::recv(fdOf(b), p, static_cast<std::size_t>(n), MSG_DONTWAIT);
         if (r >= 0) return static_cast<int>(r);
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) BIO_set_retry_read(b);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            openssl().BIO_set_flags(b, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
         return -1;
     }
 }
@@ -50,18 +86,19 @@ long bioCtrl(BIO*, int cmd, long, void*) {
 }
 
 int bioCreate(BIO* b) {
-    BIO_set_init(b, 1);
+    openssl().BIO_set_init(b, 1);
     return 1;
 }
 
 BIO_METHOD* socketMethod() {
     static BIO_METHOD* const method = [] {
-        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "riroridi socket");
+        BIO_METHOD* m =
+            openssl().BIO_meth_new(openssl().BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "riroridi socket");
         if (m == nullptr) return m;
-        BIO_meth_set_write(m, bioWrite);
-        BIO_meth_set_read(m, bioRead);
-        BIO_meth_set_ctrl(m, bioCtrl);
-        BIO_meth_set_create(m, bioCreate);
+        openssl().BIO_meth_set_write(m, bioWrite);
+        openssl().BIO_meth_set_read(m, bioRead);
+        openssl().BIO_meth_set_ctrl(m, bioCtrl);
+        openssl().BIO_meth_set_create(m, bioCreate);
         return m;
     }();
     return method;
@@ -69,12 +106,12 @@ BIO_METHOD* socketMethod() {
 
 // The oldest entry of the library's error queue of this thread, as text; the queue is emptied.
 std::string libraryError() {
-    const unsigned long e = ERR_get_error();
-    ERR_clear_error();
+    const unsigned long e = openssl().ERR_get_error();
+    openssl().ERR_clear_error();
     if (e == 0) return {};
     char text[256] = {};
-    ERR_error_string_n(e, text, sizeof text);
-    const char* reason = ERR_reason_error_string(e);
+    openssl().ERR_error_string_n(e, text, sizeof text);
+    const char* reason = openssl().ERR_reason_error_string(e);
     return reason != nullptr ? std::string(reason) : std::string(text);
 }
 
@@ -93,67 +130,72 @@ int millisLeft(std::chrono::steady_clock::time_point deadline) {
 } // namespace
 
 BIO* newSocketBio(int fd) {
+    if (!opensslLibrary().api) return nullptr;
     BIO_METHOD* m = socketMethod();
-    BIO* b = m != nullptr ? BIO_new(m) : nullptr;
-    if (b != nullptr) BIO_set_data(b, reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    BIO* b = m != nullptr ? openssl().BIO_new(m) : nullptr;
+    if (b != nullptr) openssl().BIO_set_data(b, reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
     return b;
 }
 
 TlsChannel::TlsChannel(int fd, SSL_CTX* ctx, SSL* ssl) : fd_(fd), ctx_(ctx), ssl_(ssl) {}
 
 TlsChannel::~TlsChannel() {
-    SSL_free(ssl_);
-    SSL_CTX_free(ctx_);
+    openssl().SSL_free(ssl_);
+    openssl().SSL_CTX_free(ctx_);
 }
 
 std::unique_ptr<TlsChannel> TlsChannel::connect(int fd, const std::string& host, const TlsSettings& settings,
                                                 int wakeFd, const std::atomic<bool>& stopRequested,
                                                 int timeoutMs, std::string& error) {
-    ERR_clear_error();
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (const auto& library = opensslLibrary(); !library.api) {
+        error = "TLS cannot be used: " + library.error;
+        return nullptr;
+    }
+    openssl().ERR_clear_error();
+    SSL_CTX* ctx = openssl().SSL_CTX_new(openssl().TLS_client_method());
     if (ctx == nullptr) {
         error = "no TLS context: " + libraryError();
         return nullptr;
     }
     std::unique_ptr<TlsChannel> channel(new TlsChannel(fd, ctx, nullptr));
-    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    openssl().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    openssl().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     if (!settings.caFile.empty()) {
         // The operator's CA file only: a file that cannot be read is not replaced by another store.
-        if (SSL_CTX_load_verify_locations(ctx, settings.caFile.c_str(), nullptr) != 1) {
+        if (openssl().SSL_CTX_load_verify_locations(ctx, settings.caFile.c_str(), nullptr) != 1) {
             error = "the CA file " + settings.caFile + " cannot be read: " + libraryError();
             return nullptr;
         }
-    } else if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+    } else if (openssl().SSL_CTX_set_default_verify_paths(ctx) != 1) {
         error = "the system's trusted certificates cannot be read: " + libraryError();
         return nullptr;
     }
 
-    SSL* ssl = SSL_new(ctx);
+    SSL* ssl = openssl().SSL_new(ctx);
     BIO* bio = newSocketBio(fd);
     if (ssl == nullptr || bio == nullptr) {
-        if (bio != nullptr) BIO_free(bio);
-        SSL_free(ssl);
+        if (bio != nullptr) openssl().BIO_free(bio);
+        openssl().SSL_free(ssl);
         error = "no TLS session: " + libraryError();
         return nullptr;
     }
     channel->ssl_ = ssl;
-    SSL_set_bio(ssl, bio, bio);
-    SSL_set_connect_state(ssl);
+    openssl().SSL_set_bio(ssl, bio, bio);
+    openssl().SSL_set_connect_state(ssl);
 
     const std::string name = settings.serverName.empty() ? host : settings.serverName;
-    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM* param = openssl().SSL_get0_param(ssl);
+    openssl().X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     bool named = false;
     if (isAddress(name)) {
-        named = X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) == 1;
+        named = openssl().X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) == 1;
     } else {
-        named = SSL_set1_host(ssl, name.c_str()) == 1;
+        named = openssl().SSL_set1_host(ssl, name.c_str()) == 1;
         // The name also goes out in the hello, so that an endpoint serving several names picks ours.
         // (SSL_set_tlsext_host_name, without the macro's cast.)
         if (named)
-            named = SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
-                             const_cast<char*>(name.c_str())) == 1;
+            named = openssl().SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                       const_cast<char*>(name.c_str())) == 1;
     }
     if (name.empty() || !named) {
         error = "the name \"" + name + "\" cannot be checked against a certificate";
@@ -162,15 +204,16 @@ std::unique_ptr<TlsChannel> TlsChannel::connect(int fd, const std::string& host,
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        ERR_clear_error();
-        const int r = SSL_connect(ssl);
+        openssl().ERR_clear_error();
+        const int r = openssl().SSL_connect(ssl);
         if (r == 1) return channel;
-        const int e = SSL_get_error(ssl, r);
+        const int e = openssl().SSL_get_error(ssl, r);
         if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-            const long verify = SSL_get_verify_result(ssl);
+            const long verify = openssl().SSL_get_verify_result(ssl);
             if (verify != X509_V_OK)
                 error = "the server's certificate is not accepted: " +
-                        std::string(X509_verify_cert_error_string(verify)) + " (name checked: " + name + ")";
+                        std::string(openssl().X509_verify_cert_error_string(verify)) +
+                        " (name checked: " + name + ")";
             else
                 error = "handshake failed: " + channel->failureText(e, r);
             return nullptr;
@@ -219,25 +262,26 @@ long TlsChannel::read(char* p, std::size_t n) {
     }
     std::size_t got = 0;
     while (got < n) {
-        ERR_clear_error();
+        openssl().ERR_clear_error();
         errno = 0;
-        const int r = SSL_read(ssl_, p + got, static_cast<int>(std::min<std::size_t>(n - got, INT_MAX)));
+        const int r =
+            openssl().SSL_read(ssl_, p + got, static_cast<int>(std::min<std::size_t>(n - got, INT_MAX)));
         if (r > 0) {
             got += static_cast<std::size_t>(r);
             continue;
         }
-        const int e = SSL_get_error(ssl_, r);
+        const int e = openssl().SSL_get_error(ssl_, r);
         if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) break;
         long result = -1;
         if (e == SSL_ERROR_ZERO_RETURN) {
             result = 0; // close_notify: the server ended the stream in order
-        } else if ((e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && errno == 0) ||
+        } else if ((e == SSL_ERROR_SYSCALL && openssl().ERR_peek_error() == 0 && errno == 0) ||
                    (e == SSL_ERROR_SSL &&
-                    ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
+                    ERR_GET_REASON(openssl().ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
             // The connection ended without close_notify: the same as the end of a plain connection
             // (a frame cut short by it is noticed by its length all the same).
             result = 0;
-            ERR_clear_error();
+            openssl().ERR_clear_error();
         } else {
             lastError_ = failureText(e, r);
         }
@@ -255,7 +299,7 @@ bool TlsChannel::hasPending() {
     std::lock_guard l(mutex_);
     // Deciphered bytes only: a record that has only partly arrived is signalled by the socket
     // when its rest comes (the library reads no further than the record it is on).
-    return ended_ || SSL_pending(ssl_) > 0;
+    return ended_ || openssl().SSL_pending(ssl_) > 0;
 }
 
 long TlsChannel::write(const char* p, std::size_t n, std::chrono::steady_clock::time_point deadline) {
@@ -266,13 +310,13 @@ long TlsChannel::write(const char* p, std::size_t n, std::chrono::steady_clock::
         {
             std::lock_guard l(mutex_);
             if (closed_) return -1;
-            ERR_clear_error();
+            openssl().ERR_clear_error();
             errno = 0;
             // Not in partial-write mode: the call takes the whole frame, and after a "try again"
             // it is repeated with the same bytes, as the library asks.
-            const int r = SSL_write(ssl_, p, static_cast<int>(n));
+            const int r = openssl().SSL_write(ssl_, p, static_cast<int>(n));
             if (r > 0) return r;
-            e = SSL_get_error(ssl_, r);
+            e = openssl().SSL_get_error(ssl_, r);
             if (e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_WANT_READ) {
                 lastError_ = failureText(e, r);
                 return -1;
@@ -295,9 +339,9 @@ void TlsChannel::close() {
     std::lock_guard l(mutex_);
     if (closed_) return;
     closed_ = true;
-    ERR_clear_error();
-    SSL_shutdown(ssl_); // one attempt: the socket is closed right after
-    ERR_clear_error();
+    openssl().ERR_clear_error();
+    openssl().SSL_shutdown(ssl_); // one attempt: the socket is closed right after
+    openssl().ERR_clear_error();
 }
 
 std::string TlsChannel::lastError() const {
@@ -307,7 +351,8 @@ std::string TlsChannel::lastError() const {
 
 std::string TlsChannel::description() const {
     std::lock_guard l(mutex_);
-    return std::string(SSL_get_version(ssl_)) + " " + SSL_get_cipher_name(ssl_);
+    return std::string(openssl().SSL_get_version(ssl_)) + " " +
+           openssl().SSL_CIPHER_get_name(openssl().SSL_get_current_cipher(ssl_));
 }
 
 } // namespace rr::net
