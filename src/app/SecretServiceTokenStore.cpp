@@ -21,17 +21,11 @@ namespace {
 // libsecret (with GIO) is opened when the keyring is first asked, not at the program's start.
 #define RR_SECRET_FUNCTIONS(X)                                                                               \
     X(secret_password_lookup_sync)                                                                           \
-    X(secret_password_store_sync) X(secret_password_clear_sync) X(secret_password_free) X(g_cancellable_new) \
-        X(g_cancellable_cancel) X(g_object_unref) X(g_error_free)
+    X(secret_password_store_sync)                                                                            \
+    X(secret_password_clear_sync) X(secret_password_free) X(g_cancellable_new) X(g_cancellable_cancel)       \
+        X(g_object_unref) X(g_error_free)
 
-struct SecretApi {
-    RR_SECRET_FUNCTIONS(RR_LIBRARY_FUNCTION)
-};
-
-const LibraryApi<SecretApi>& secretLibrary() {
-    return loadLibraryApi<SecretApi>(
-        RR_SECRET_LIBRARY, [](SharedLibrary& s, SecretApi& a) { RR_SECRET_FUNCTIONS(RR_LIBRARY_RESOLVE) });
-}
+RR_LIBRARY_API(SecretApi, secretLibrary, RR_SECRET_LIBRARY, RR_SECRET_FUNCTIONS)
 
 // Only called after the library was found (hasLibrary).
 const SecretApi& keyring() {

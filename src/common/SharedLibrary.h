@@ -2,15 +2,13 @@
 // start does not pay for libraries a session may never use (the printing system with its TLS and
 // Kerberos stack, the keyring, the PDF and spreadsheet writers).
 //
-// A library's functions are listed once in an X-macro; the table of pointers is declared from the
-// library's own header, so that every call keeps the compiler's type checks:
+// A library's functions are listed once in an X-macro, and its table of pointers is declared from
+// the library's own header, so that every call keeps the compiler's type checks:
 //
 //   #define RR_ZIP_FUNCTIONS(X) X(zip_open) X(zip_close)
-//   struct ZipApi { RR_ZIP_FUNCTIONS(RR_LIBRARY_FUNCTION) };
-//   const auto& zip = rr::loadLibraryApi<ZipApi>(RR_ZIP_LIBRARY, [](auto& s, ZipApi& a) {
-//       RR_ZIP_FUNCTIONS(RR_LIBRARY_RESOLVE)
-//   });
-//   if (zip.api) zip.api->zip_close(archive); else log(zip.error);
+//   RR_LIBRARY_API(ZipApi, zipLibrary, "libzip.so.4", RR_ZIP_FUNCTIONS)
+//   ...
+//   if (const auto& zip = zipLibrary(); zip.api) zip.api->zip_close(archive); else log(zip.error);
 #pragma once
 
 #include <memory>
@@ -74,3 +72,13 @@ const LibraryApi<Api>& loadLibraryApi(const char* soname, void (*fill)(SharedLib
 #define RR_LIBRARY_FUNCTION(name) decltype(&::name) name = nullptr;
 // Fills that member; used inside the fill function given to loadLibraryApi (parameters `s`, `a`).
 #define RR_LIBRARY_RESOLVE(name) s.resolve(#name, a.name);
+// The table `Api` of the functions that `list` names, and `loader()`, which opens `soname` on its
+// first call and gives the table (or why there is none) from then on.
+#define RR_LIBRARY_API(Api, loader, soname, list)                                                            \
+    struct Api {                                                                                             \
+        list(RR_LIBRARY_FUNCTION)                                                                            \
+    };                                                                                                       \
+    inline const ::rr::LibraryApi<Api>& loader() {                                                           \
+        return ::rr::loadLibraryApi<Api>(soname,                                                             \
+                                         [](::rr::SharedLibrary& s, Api& a) { list(RR_LIBRARY_RESOLVE) });   \
+    }

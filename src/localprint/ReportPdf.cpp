@@ -23,20 +23,17 @@ namespace {
 
 #define RR_HPDF_FUNCTIONS(X)                                                                                 \
     X(HPDF_AddPage)                                                                                          \
-    X(HPDF_Free) X(HPDF_GetFont) X(HPDF_GetStreamSize) X(HPDF_New) X(HPDF_Page_BeginText)                    \
-        X(HPDF_Page_EndText) X(HPDF_Page_Fill) X(HPDF_Page_Rectangle) X(HPDF_Page_SetFontAndSize)            \
-            X(HPDF_Page_SetHeight) X(HPDF_Page_SetRGBFill) X(HPDF_Page_SetWidth) X(HPDF_Page_TextOut)        \
-                X(HPDF_ReadFromStream) X(HPDF_ResetStream) X(HPDF_SaveToFile) X(HPDF_SaveToStream)           \
-                    X(HPDF_SetCompressionMode)
+    X(HPDF_Free)                                                                                             \
+    X(HPDF_GetFont) X(HPDF_GetStreamSize) X(HPDF_New) X(HPDF_Page_BeginText) X(HPDF_Page_EndText)            \
+        X(HPDF_Page_Fill) X(HPDF_Page_Rectangle) X(HPDF_Page_SetFontAndSize) X(HPDF_Page_SetHeight)          \
+            X(HPDF_Page_SetRGBFill) X(HPDF_Page_SetWidth) X(HPDF_Page_TextOut) X(HPDF_ReadFromStream)        \
+                X(HPDF_ResetStream) X(HPDF_SaveToFile) X(HPDF_SaveToStream) X(HPDF_SetCompressionMode)
 
 // libharu is opened when the first PDF is written, not at the program's start.
-struct HpdfApi {
-    RR_HPDF_FUNCTIONS(RR_LIBRARY_FUNCTION)
-};
+RR_LIBRARY_API(HpdfApi, hpdfLibrary, RR_HPDF_LIBRARY, RR_HPDF_FUNCTIONS)
 
 const HpdfApi& hpdf() {
-    const auto& loaded = loadLibraryApi<HpdfApi>(
-        RR_HPDF_LIBRARY, [](SharedLibrary& s, HpdfApi& a) { RR_HPDF_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+    const auto& loaded = hpdfLibrary();
     if (!loaded.api) throw std::runtime_error("PDF files cannot be written: " + loaded.error);
     return *loaded.api;
 }

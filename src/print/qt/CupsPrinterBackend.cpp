@@ -19,21 +19,19 @@ namespace {
 
 #define RR_CUPS_FUNCTIONS(X)                                                                                 \
     X(cupsAddOption)                                                                                         \
-    X(cupsCancelJob2) X(cupsDoRequest) X(cupsEncodeOptions2) X(cupsFinishDocument) X(cupsFreeDests)          \
-        X(cupsFreeOptions) X(cupsGetDests2) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError)            \
-            X(cupsLastErrorString) X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData)                  \
-                X(httpAssembleURI) X(httpClose) X(httpConnect2) X(ippAddString) X(ippDelete)                 \
-                    X(ippFindAttribute) X(ippGetInteger) X(ippGetStatusCode) X(ippNewRequest) X(ippPort)
+    X(cupsCancelJob2)                                                                                        \
+    X(cupsDoRequest) X(cupsEncodeOptions2) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions)         \
+        X(cupsGetDests2) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString)        \
+            X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData) X(httpAssembleURI) X(httpClose)         \
+                X(httpConnect2) X(ippAddString) X(ippDelete) X(ippFindAttribute) X(ippGetInteger)            \
+                    X(ippGetStatusCode) X(ippNewRequest) X(ippPort)
 
 // The CUPS library is opened when the first job or printer question needs it: loading it with its
 // TLS and Kerberos libraries costs the start more than anything else the start loads.
-struct CupsApi {
-    RR_CUPS_FUNCTIONS(RR_LIBRARY_FUNCTION)
-};
+RR_LIBRARY_API(CupsApi, cupsLibrary, RR_CUPS_LIBRARY, RR_CUPS_FUNCTIONS)
 
 const CupsApi& cups() {
-    const auto& loaded = loadLibraryApi<CupsApi>(
-        RR_CUPS_LIBRARY, [](SharedLibrary& s, CupsApi& a) { RR_CUPS_FUNCTIONS(RR_LIBRARY_RESOLVE) });
+    const auto& loaded = cupsLibrary();
     if (!loaded.api) throw PrintFailure("CUPS cannot be used: " + loaded.error);
     return *loaded.api;
 }
