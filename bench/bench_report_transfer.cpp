@@ -170,7 +170,8 @@ int main() {
     // The folder view lists folder BENCH.
     auto* tabs = client.form().findChild<QTabWidget*>("PageControl1");
     QWidget* folderView = client.form().findChild<QWidget*>("tsFolderView");
-    tabs->setCurrentWidget(folderView);
+    tabs->setCurrentWidget(folderView); // the page is made when first shown
+    folderView = client.form().findChild<QWidget*>("tsFolderView");
     auto* tree = client.form().findChild<QTreeView*>("tvReportFolders");
     auto* grid = client.form().findChild<QTableView*>("sgReports");
     if (!tree || !grid || !waitFor([&] { return findItem(tree, "Reports").isValid(); })) {

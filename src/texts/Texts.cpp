@@ -46,12 +46,29 @@ void Texts::setTextsFromFile() {
     readWindows();
     const AppliedTexts applied = applyLanguageText(content, language_, table_);
     for (const std::string& problem : applied.problems)
-        ctx_.host.exceptLog("language texts " + escapeControls(name) + ", " + problem + ": line passed over");
+        if (!quiet_)
+            ctx_.host.exceptLog("language texts " + escapeControls(name) + ", " + problem +
+                                ": line passed over");
     apply(applied.changes);
 }
 
 void Texts::setTexts(std::string_view frame) {
     RR_TRACE("texts", "setTexts");
+    if (companyTexts_.size() == kKeptCompanyTexts) companyTexts_.erase(companyTexts_.begin());
+    companyTexts_.emplace_back(frame);
+    applyCompanyTexts(frame);
+}
+
+void Texts::applyAgain() {
+    // Their problems were logged the first time.
+    quiet_ = true;
+    setTextsFromFile();
+    for (const std::string& frame : companyTexts_)
+        applyCompanyTexts(frame);
+    quiet_ = false;
+}
+
+void Texts::applyCompanyTexts(std::string_view frame) {
     const CompanyTexts message = parseCompanyTexts(net::commandText(frame));
     readWindows();
     const auto window = table_.findWindow(message.window);
@@ -60,7 +77,7 @@ void Texts::setTexts(std::string_view frame) {
     for (const CompanyText& t : message.texts)
         if (auto change = table_.setElementText(*window, t.element, t.index, t.text))
             changes.push_back(std::move(*change));
-    if (!message.problem.empty())
+    if (!message.problem.empty() && !quiet_)
         ctx_.host.exceptLog("SETCOMPTXT for " + escapeControls(message.window) + ": " + message.problem +
                             ": the rest of the message is passed over");
     apply(changes);

@@ -43,6 +43,9 @@ public:
     // "SETCOMPTXT" (the whole frame): the texts for the window it names, when that window is open.
     // A number field that is no number ends the message there (logged); texts applied stay.
     void setTexts(std::string_view frame);
+    // A window or page made after texts were applied: the language texts and the company texts
+    // received so far are applied again (the windows decide which of their elements take them).
+    void applyAgain();
 
     // The current text of an element of an open window (a template label), or `fallback`.
     std::string currentText(std::string_view window, std::string_view element, std::string_view fallback);
@@ -56,12 +59,17 @@ public:
 
 private:
     void readWindows();
+    void applyCompanyTexts(std::string_view frame);
     void apply(const std::vector<TextChange>& changes);
 
     const core::FeatureContext& ctx_;
     TextWindows* windows_ = nullptr;
     TextTable table_;
     std::string language_;
+    // The company texts received since the start, oldest first (the last kKeptCompanyTexts).
+    std::vector<std::string> companyTexts_;
+    static constexpr std::size_t kKeptCompanyTexts = 64;
+    bool quiet_ = false; // applying again: nothing new to log
 };
 
 } // namespace rr::texts

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/FeatureList.h"
 
@@ -45,19 +47,35 @@ public:
         "tsHome",      "tsFolderView", "tsDateView",   "tsNameView",    "tsSearch",
         "tsFavorites", "tsViewer",     "tsPageViewer", "tsSpreadsheet", "tsPrintJobs"};
 
-    PageHost(TForm1& window, QTabWidget& tabs, TFormWait& wait) : window_(window), tabs_(tabs), wait_(wait) {}
+    PageHost(TForm1& window, QTabWidget& tabs, TFormWait& wait);
 
     TForm1& window() { return window_; }
     QTabWidget& tabs() { return tabs_; }
     TFormWait& wait() { return wait_; }
-    // The window's status bar, for a feature's permanent status images.
+    // The window's status bar, for a feature's permanent status images, and the number of its other
+    // widgets (the lamps and the message panel), which come before the permanent ones.
     QStatusBar& statusBar();
+    int statusPanels() const;
     // Adds a feature's controls to the window's header (Panel2).
     void addHeaderControls(QWidget* controls);
 
     // Adds a feature's page (named by its object name) as a tab with that caption, at its place in
     // kTabOrder.
     void addPage(QWidget* page, const QString& caption);
+    // Adds a page that is made when it is first needed: when its tab is chosen, or when page(name)
+    // asks for it (a feature that pushes into the page before it was shown). Until then its tab
+    // holds an empty sheet of that name. make() returns the page, named `name`.
+    void addPage(const QString& name, const QString& caption, std::function<QWidget*()> make);
+    // The page of that name, made now when it was not yet; nullptr when there is none.
+    QWidget* page(const QString& name);
+    // A page or window made after the start: what was told to the window's existing widgets (the
+    // texts of the current language) is told to it, through the functions given to whenMade.
+    void made(QWidget* widget);
+    void whenMade(std::function<void(QWidget*)> told) { told_.push_back(std::move(told)); }
+    // A window made at its first use (it calls made() then); make() makes it when it is not yet.
+    void addLaterWindow(std::function<void()> make) { laterWindows_.push_back(std::move(make)); }
+    // Makes every page and window not made yet (the list of every text of the windows needs them).
+    void makeAll();
 
     // The viewer's pages, once installed; nullptr in a client without the viewer.
     ViewerSurface* viewer() const { return viewer_; }
@@ -77,6 +95,12 @@ public:
     void setFeatures(const core::FeatureList* features) { features_ = features; }
 
 private:
+    struct LaterPage {
+        QWidget* sheet; // the empty sheet in its tab until the page is made
+        std::function<QWidget*()> make;
+    };
+    QWidget* makePage(std::size_t later);
+
     TForm1& window_;
     QTabWidget& tabs_;
     TFormWait& wait_;
@@ -84,6 +108,9 @@ private:
     QWidget* homePage_ = nullptr;
     QWidget* messageImage_ = nullptr;
     const core::FeatureList* features_ = nullptr;
+    std::vector<LaterPage> later_;
+    std::vector<std::function<void(QWidget*)>> told_;
+    std::vector<std::function<void()>> laterWindows_;
 };
 
 } // namespace rr::ui

@@ -141,6 +141,7 @@ void TForm1::buildStatusBar() {
     messagePanel_->setObjectName("pnlMessage");
     versionPanel_ = new QLabel(QString::fromStdString("Version " + getVersion()), statusBar1_);
     versionPanel_->setObjectName("pnlVersion");
+    // kStatusPanels of them.
     for (QWidget* w :
          std::initializer_list<QWidget*>{lampConnection_, lampLogin_, lampTraffic_, messagePanel_})
         statusBar1_->addWidget(w);

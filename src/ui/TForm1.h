@@ -39,6 +39,8 @@ public:
     static constexpr int kHeaderHeight = 64;
     static constexpr int kStatusBarHeight = 24;
     static constexpr int kTabLeft = 5;
+    // The status bar's widgets left of its permanent ones: three lamps and the message panel.
+    static constexpr int kStatusPanels = 4;
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;

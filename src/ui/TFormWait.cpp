@@ -11,7 +11,8 @@ TFormWait::TFormWait(QWidget* mainWindow) : QWidget(mainWindow) {
     setObjectName("TFormWait");
     image_ = new QLabel(this);
     image_->setObjectName("imgWait");
-    // The pictures of the animation are drawn when it is first shown, not at the program's start.
+    // The pictures of the animation are drawn, and the text's large font loaded, when it is first
+    // shown, not at the program's start.
     label_ = new QLabel("please wait", this);
     label_->setObjectName("lblWait");
     QFont f = label_->font();
@@ -21,7 +22,6 @@ TFormWait::TFormWait(QWidget* mainWindow) : QWidget(mainWindow) {
     QPalette pal = label_->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     label_->setPalette(pal);
-    label_->adjustSize();
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] { closeWait(); });
     animation_.setInterval(kFrameInterval);
@@ -39,8 +39,8 @@ void TFormWait::showWait(int timeoutMs) {
     image_->setPixmap(BrowsePictures::waitFrame(frame_));
     image_->adjustSize();
     animation_.start();
-    layoutParts();
     show();
+    layoutParts();
     raise(); // above every page of the tab control
 }
 
@@ -64,6 +64,8 @@ void TFormWait::nextFrame() {
 }
 
 void TFormWait::layoutParts() {
+    if (isHidden()) return; // laid out when shown
+    label_->adjustSize();   // also fits a text that the language texts replaced
     const QSize img = image_->size();
     const int imageTop = height() / 2 - img.height() / 2 - 30;
     image_->move((width() - img.width()) / 2, imageTop);

@@ -83,8 +83,8 @@ TEST_F(NewsInfoMailSim, MessagesShowOnTheHomePageAndANewListFetchesThemAgain) {
 
 TEST_F(NewsInfoMailSim, TheInfoButtonTellsThePeriodsOfTheListedFolder) {
     auto& lists = client().feature<browse::ReportLists>();
+    tabs()->setCurrentWidget(child<QWidget>("tsFolderView")); // the page is made when first shown
     auto* info = child<QPushButton>("btnInfoFolder");
-    tabs()->setCurrentWidget(child<QWidget>("tsFolderView"));
     EXPECT_FALSE(info->isEnabled());
     browse::FolderSelection daily{browse::ListPage::Folder, "001 DAILY Daily sales", "P", 202, "001", ""};
     lists.requestReports(daily);
@@ -103,12 +103,16 @@ TEST_F(NewsInfoMailSim, TheInfoButtonTellsThePeriodsOfTheListedFolder) {
     QTest::mouseClick(window->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 
-    // The date page lists one report of a day, and counts it in the plural.
-    auto* infoDate = child<QPushButton>("btnInfoDate");
+    // The date page lists one report of a day, and counts it in the plural. The list arrives before
+    // the page was ever shown: it makes the page.
     browse::FolderSelection day{
         browse::ListPage::Date, "001 DAILY Daily sales", "P", 202, "001", "02.05.2024"};
     lists.requestReports(day);
-    ASSERT_TRUE(waitFor([&] { return infoDate->isEnabled(); }));
+    QPushButton* infoDate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        infoDate = client().form().findChild<QPushButton*>("btnInfoDate");
+        return infoDate && infoDate->isEnabled();
+    }));
     tabs()->setCurrentWidget(child<QWidget>("tsDateView"));
     QTest::mouseClick(infoDate, Qt::LeftButton);
     ASSERT_TRUE(window->isVisible());

@@ -39,8 +39,10 @@ TEST_F(PrintJobsPageSim, FinishedJobsStayListedWithWhatBecameOfThem) {
     ASSERT_NO_FATAL_FAILURE(startSim(std::move(options), std::move(client)));
     ui::TForm1& form = this->client().form();
 
-    auto* page = form.findChild<ui::PrintJobsPage*>("tsPrintJobs");
-    ASSERT_NE(page, nullptr);
+    // The page was never shown: the worker's first change makes it.
+    ui::PrintJobsPage* page = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (page = form.findChild<ui::PrintJobsPage*>("tsPrintJobs")); }, kWaitMs));
     auto* history = form.findChild<QTableView*>("sgPrintHistory");
     ASSERT_NE(history, nullptr);
     auto* live = form.findChild<QTableView*>("sgPrintJobs");

@@ -62,6 +62,8 @@ protected:
 
 TEST_F(TextsSim, TheFlagsTurnTheWindowEnglishAndBack) {
     EXPECT_EQ(tab("tsHome"), "Hjem");
+    auto* tabs = child<QTabWidget>("PageControl1");
+    tabs->setCurrentIndex(tabs->indexOf(child<QWidget>("tsFolderView")));
     EXPECT_EQ(columnTitle("sgReports", 10), "Pagecount");
     clickFlag("imgLangEN");
     EXPECT_EQ(texts().interfaceLanguage(), "EN");
@@ -71,7 +73,14 @@ TEST_F(TextsSim, TheFlagsTurnTheWindowEnglishAndBack) {
     EXPECT_EQ(child<QPushButton>("logoff")->text(), "log off");
     EXPECT_EQ(child<QPushButton>("btnMorePages")->text(), "more pages");
     EXPECT_EQ(columnTitle("sgReports", 10), "Pages");
+    // A page made after the choice (the date page, shown for the first time) takes its texts then.
+    EXPECT_EQ(tabs->findChild<QTableView*>("sgReportsDate"), nullptr);
+    const QString dateCaption = tab("tsDateView");
+    tabs->setCurrentIndex(tabs->indexOf(child<QWidget>("tsDateView")));
+    EXPECT_EQ(tabs->currentWidget()->findChild<QTableView*>("sgReportsDate"),
+              child<QTableView>("sgReportsDate"));
     EXPECT_EQ(columnTitle("sgReportsDate", 6), "Published");
+    EXPECT_EQ(tab("tsDateView"), dateCaption);
     // The login window is open (hidden) and takes its texts too.
     EXPECT_EQ(app_->form().loginForm()->findChild<QLabel*>("lblUserid")->text(), "User id:");
 

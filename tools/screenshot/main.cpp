@@ -66,10 +66,11 @@ int fail(const std::string& text) {
 bool showFolderView(QWidget& form) {
     auto* tabs = form.findChild<QTabWidget*>("PageControl1");
     auto* page = form.findChild<QWidget*>("tsFolderView");
+    if (!tabs || !page) return false;
+    tabs->setCurrentWidget(page); // the page is made when first shown
     auto* tree = form.findChild<QTreeView*>("tvReportFolders");
     auto* grid = form.findChild<QTableView*>("sgReports");
-    if (!tabs || !page || !tree || !grid) return false;
-    tabs->setCurrentWidget(page);
+    if (!tree || !grid) return false;
     if (!waitFor([&] { return tree->model()->rowCount() > 0; })) return false;
     const auto hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
                                            "001 DAILY Daily sales", 1, Qt::MatchExactly | Qt::MatchRecursive);

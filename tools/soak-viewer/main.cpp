@@ -81,10 +81,11 @@ void typeLogin(rr::ui::TForm1& form) {
 bool showFolder(QWidget& form) {
     auto* tabs = form.findChild<QTabWidget*>("PageControl1");
     auto* page = form.findChild<QWidget*>("tsFolderView");
+    if (!tabs || !page) return false;
+    tabs->setCurrentWidget(page); // the page is made when first shown
     auto* tree = form.findChild<QTreeView*>("tvReportFolders");
     auto* grid = form.findChild<QTableView*>("sgReports");
-    if (!tabs || !page || !tree || !grid) return false;
-    tabs->setCurrentWidget(page);
+    if (!tree || !grid) return false;
     if (!waitFor([&] { return tree->model()->rowCount() > 0; }, 10000)) return false;
     const auto hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
                                            "001 DAILY Daily sales", 1, Qt::MatchExactly | Qt::MatchRecursive);

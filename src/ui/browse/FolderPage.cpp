@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "browse/FolderTrees.h"
 #include "browse/ReportLists.h"
@@ -78,23 +80,71 @@ private:
 
 } // namespace
 
+namespace {
+
+// A folder page not made yet, as the folder trees and the report lists see it: their first push
+// makes the page, which takes their views over, and goes on to it.
+class LaterFolderPage final : public QObject, public browse::FolderTreeView, public browse::ReportListView {
+public:
+    LaterFolderPage(PageHost& host, ListPage page, QObject* parent)
+        : QObject(parent), host_(host),
+          name_(QString::fromLatin1(browse::pageName(page).data(),
+                                    static_cast<qsizetype>(browse::pageName(page).size()))) {}
+
+    // browse::FolderTreeView
+    void treeAboutToChange() override { made().treeAboutToChange(); }
+    void treeChanged() override { made().treeChanged(); }
+    void setNodeExpanded(int node, bool expanded) override { made().setNodeExpanded(node, expanded); }
+    void setCurrentNode(int node) override { made().setCurrentNode(node); }
+    void setReportName(std::string_view text) override { made().setReportName(text); }
+    void setOrientation(std::string_view text) override { made().setOrientation(text); }
+    // browse::ReportListView
+    void listAboutToReset() override { made().listView().listAboutToReset(); }
+    void listReset() override { made().listView().listReset(); }
+    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override {
+        made().listView().rowsAboutToBeAppended(first, count);
+    }
+    void rowsAppended() override { made().listView().rowsAppended(); }
+    void setGridEnabled(bool enabled) override { made().listView().setGridEnabled(enabled); }
+    void setInfoEnabled(bool enabled) override { made().listView().setInfoEnabled(enabled); }
+
+private:
+    FolderPage& made() { return *static_cast<FolderPage*>(host_.page(name_)); }
+
+    PageHost& host_;
+    const QString name_;
+};
+
+} // namespace
+
 void FolderPage::install(PageHost& host, browse::FolderTrees& trees) {
     trees.setWaitView(&host.wait());
     trees.lists().setWaitView(&host.wait());
-    // One folder information window for the three pages' "info" buttons.
-    auto* info = new TFormFolderInfo(&host.window());
+    // One folder information window for the three pages' "info" buttons, made with the first page.
+    auto info = std::make_shared<QPointer<TFormFolderInfo>>();
     const session::Session* session = host.feature<session::Session>();
     for (browse::ListPage p : browse::kTreePages) {
         const char* caption = p == ListPage::Date ? "Dato" : p == ListPage::Name ? "Navn" : "Mapper";
-        auto* page = new FolderPage(p, trees, trees.lists());
-        host.addPage(page, QString::fromUtf8(caption));
-        connect(page, &FolderPage::infoRequested, info, [info, page, session, &lists = trees.lists()] {
-            // Silver in passive mode, else the colour of the window's header outside it.
-            const bool passive = session && session->passiveMode();
-            const QColor colour =
-                passive ? TFormFolderInfo::kSilver : toQColor(session::Session::kHeaderNormal);
-            info->showFor(lists.folderInfo(page->page()), page->page(),
-                          fromUtf8(lists.selection(page->page()).leafText), *page->info_, colour);
+        // Made when first shown or pushed into.
+        auto* later = new LaterFolderPage(host, p, &host.window());
+        trees.setView(p, later);
+        trees.lists().setView(p, later);
+        const QString name = QString::fromLatin1(browse::pageName(p).data(),
+                                                 static_cast<qsizetype>(browse::pageName(p).size()));
+        host.addPage(name, QString::fromUtf8(caption), [p, &host, &trees, info, session] {
+            auto* page = new FolderPage(p, trees, trees.lists());
+            if (!*info) *info = new TFormFolderInfo(&host.window());
+            TFormFolderInfo* window = *info;
+            connect(
+                page, &FolderPage::infoRequested, window, [window, page, session, &lists = trees.lists()] {
+                    // Silver in passive mode, else the colour of the window's header outside it.
+                    const bool passive = session && session->passiveMode();
+                    const QColor colour =
+                        passive ? TFormFolderInfo::kSilver : toQColor(session::Session::kHeaderNormal);
+                    window->showFor(lists.folderInfo(page->page()), page->page(),
+                                    fromUtf8(lists.selection(page->page()).leafText), *page->info_, colour);
+                });
+            return page;
         });
     }
 }

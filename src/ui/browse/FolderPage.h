@@ -39,13 +39,15 @@ public:
                QWidget* parent = nullptr);
     ~FolderPage() override;
 
-    // Builds the three pages, binds them and the wait overlay to the folder trees and the report
-    // lists, and adds each page's tab.
+    // Adds the three pages' tabs, each page made when first shown or when the folder trees or the
+    // report lists first push into it; binds the wait overlay to the two features.
     static void install(PageHost& host, browse::FolderTrees& trees);
 
     browse::ListPage page() const { return page_; }
     FolderTreeControl* tree() const { return tree_; }
     ReportGridControl* grid() const { return grid_; }
+    // What the page's report list pushes.
+    browse::ReportListView& listView() { return *gridView_; }
 
     // browse::FolderTreeView
     void treeAboutToChange() override;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 
+#include <QObject>
+
 #include "browse/ReportListView.h"
 
 class QWidget;
@@ -34,6 +36,26 @@ private:
     QWidget& grid_;
     QWidget* info_;
     std::function<void()> afterReset_;
+};
+
+// A report list's view while its page is not made yet: the first push makes the page (made()
+// returns the page's view, which the page has given the list by then) and goes on to it.
+class LaterListView final : public QObject, public browse::ReportListView {
+public:
+    LaterListView(std::function<browse::ReportListView&()> made, QObject* owner)
+        : QObject(owner), made_(std::move(made)) {}
+
+    void listAboutToReset() override { made_().listAboutToReset(); }
+    void listReset() override { made_().listReset(); }
+    void rowsAboutToBeAppended(std::size_t first, std::size_t count) override {
+        made_().rowsAboutToBeAppended(first, count);
+    }
+    void rowsAppended() override { made_().rowsAppended(); }
+    void setGridEnabled(bool enabled) override { made_().setGridEnabled(enabled); }
+    void setInfoEnabled(bool enabled) override { made_().setInfoEnabled(enabled); }
+
+private:
+    std::function<browse::ReportListView&()> made_;
 };
 
 } // namespace rr::ui

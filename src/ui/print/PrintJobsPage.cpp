@@ -3,34 +3,82 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
-#include <QPointer>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 #include "common/DateTime.h"
 #include "print/TPrintPCLControlBlock.h"
 #include "ui/PageHost.h"
+#include "ui/TForm1.h"
 
 namespace rr::ui {
 
-struct PrintJobsPage::Relay {
+namespace {
+
+// What the print worker's thread posts through: the window's thread makes the page when it is not
+// made yet (the history of the session lives in the page) and shows the change in it.
+struct Relay {
     std::mutex mutex;
-    PrintJobsPage* page = nullptr; // null once the page ends
+    QObject* target = nullptr; // null once the window ends
 };
 
+// Ends with the window, after which nothing is posted.
+class RelayEnd final : public QObject {
+public:
+    RelayEnd(std::shared_ptr<Relay> relay, QObject* window) : QObject(window), relay_(std::move(relay)) {
+        relay_->target = this;
+    }
+    ~RelayEnd() override {
+        std::lock_guard<std::mutex> lock(relay_->mutex);
+        relay_->target = nullptr;
+    }
+
+private:
+    std::shared_ptr<Relay> relay_;
+};
+
+// Runs show(page) on the window's thread, the page made first when it is not yet.
+void post(Relay& relay, PageHost& host, std::function<void(PrintJobsPage&)> show) {
+    std::lock_guard<std::mutex> lock(relay.mutex);
+    if (!relay.target) return;
+    QMetaObject::invokeMethod(
+        relay.target,
+        [&host, show = std::move(show)] {
+            if (auto* page = qobject_cast<PrintJobsPage*>(host.page(QStringLiteral("tsPrintJobs"))))
+                show(*page);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void PrintJobsPage::install(PageHost& host, print::PrintClient& client) {
-    auto* page = new PrintJobsPage(client);
-    host.addPage(page, page->windowTitle());
+    // Made when first shown, or when the worker first tells of a job.
+    host.addPage(QStringLiteral("tsPrintJobs"), caption(), [&client] { return new PrintJobsPage(client); });
+    auto relay = std::make_shared<Relay>();
+    new RelayEnd(relay, &host.window());
+    client.setObserver([relay, &host](const std::vector<print::ControlBlockView>& blocks) {
+        post(*relay, host,
+             [copy = blocks](PrintJobsPage& page) mutable { page.showBlocks(std::move(copy)); });
+    });
+    client.setHistoryObserver([relay, &host](const print::FinishedJob& job) {
+        post(*relay, host,
+             [copy = job](PrintJobsPage& page) mutable { page.history_->add(std::move(copy)); });
+    });
+}
+
+QString PrintJobsPage::caption() {
+    return QString::fromUtf8("Utskrifter");
 }
 
 PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
-    : QWidget(parent), relay_(std::make_shared<Relay>()),
-      printers_(QString::fromStdString(client.backend().description())) {
+    : QWidget(parent), printers_(QString::fromStdString(client.backend().description())) {
     setObjectName("tsPrintJobs");
-    setWindowTitle(QString::fromUtf8("Utskrifter")); // the tab's caption
+    setWindowTitle(caption());
     model_ = new PrintJobsModel([] { return localUnixSeconds(std::chrono::system_clock::now()); }, this);
     table_ = new QTableView(this);
     table_->setObjectName("sgPrintJobs");
@@ -61,36 +109,9 @@ PrintJobsPage::PrintJobsPage(print::PrintClient& client, QWidget* parent)
     layout->addWidget(historyCaption);
     layout->addWidget(historyTable_, 2);
     showBlocks({});
-    relay_->page = this;
-    client.setObserver([relay = relay_](const std::vector<print::ControlBlockView>& blocks) {
-        // From the worker's thread to this window's thread; the page cannot end meanwhile.
-        std::lock_guard<std::mutex> lock(relay->mutex);
-        if (!relay->page) return;
-        QPointer<PrintJobsPage> self(relay->page);
-        QMetaObject::invokeMethod(
-            relay->page,
-            [self, copy = blocks]() mutable {
-                if (self) self->showBlocks(std::move(copy));
-            },
-            Qt::QueuedConnection);
-    });
-    client.setHistoryObserver([relay = relay_](const print::FinishedJob& job) {
-        std::lock_guard<std::mutex> lock(relay->mutex);
-        if (!relay->page) return;
-        QPointer<PrintJobsPage> self(relay->page);
-        QMetaObject::invokeMethod(
-            relay->page,
-            [self, copy = job]() mutable {
-                if (self) self->history_->add(std::move(copy));
-            },
-            Qt::QueuedConnection);
-    });
 }
 
-PrintJobsPage::~PrintJobsPage() {
-    std::lock_guard<std::mutex> lock(relay_->mutex);
-    relay_->page = nullptr;
-}
+PrintJobsPage::~PrintJobsPage() = default;
 
 void PrintJobsPage::showBlocks(std::vector<print::ControlBlockView> blocks) {
     summary_->setText(QString("%1 / %2 control blocks in use, printers: %3")

@@ -24,8 +24,11 @@ class PrintJobsPage final : public QWidget {
 public:
     explicit PrintJobsPage(print::PrintClient& client, QWidget* parent = nullptr);
     ~PrintJobsPage() override;
-    // Adds the page's tab tsPrintJobs.
+    // Adds the page's tab tsPrintJobs, the page made when first shown or when the print worker
+    // first tells of a change (the worker's changes are posted to the window's thread).
     static void install(PageHost& host, print::PrintClient& client);
+    // The tab's caption (the page's window title).
+    static QString caption();
 
     PrintJobsModel& model() { return *model_; }
     PrintHistoryModel& history() { return *history_; }
@@ -33,10 +36,6 @@ public:
 private:
     void showBlocks(std::vector<print::ControlBlockView> blocks);
 
-    // Shared with the print client's observer: the worker posts through it while the page lives;
-    // the page and the client may end in either order.
-    struct Relay;
-    std::shared_ptr<Relay> relay_;
     QString printers_;
     PrintJobsModel* model_;
     QTableView* table_;

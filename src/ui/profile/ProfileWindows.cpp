@@ -378,18 +378,25 @@ void TFormProfile::save() {
 // --- installation ---
 
 void ProfileWindows::install(PageHost& host, profile::Profile& feature) {
-    TForm1& form = host.window();
     session::Session* loginSession = host.feature<session::Session>();
     if (loginSession == nullptr) return;
-    auto* window = new TFormProfile(feature, *loginSession, &form);
-    window->hide();
-    // The companies tell the profile whether the start company is offered.
-    window->setStartCompanyOffered(feature.startCompanyOffered());
-    if (texts::Texts* windowTexts = host.feature<texts::Texts>())
-        window->setAdminText([&form, windowTexts] { TextsInstall::showMaintenance(form, *windowTexts); });
+    // The profile window, made at its first use.
+    auto window = [&host, &feature, loginSession] {
+        TForm1& form = host.window();
+        if (TFormProfile* made = profileWindow(form)) return made;
+        auto* made = new TFormProfile(feature, *loginSession, &form);
+        made->hide();
+        // The companies tell the profile whether the start company is offered.
+        made->setStartCompanyOffered(feature.startCompanyOffered());
+        if (texts::Texts* windowTexts = host.feature<texts::Texts>())
+            made->setAdminText([&form, windowTexts] { TextsInstall::showMaintenance(form, *windowTexts); });
+        host.made(made);
+        return made;
+    };
+    host.addLaterWindow(window);
     // The menu image asks for the profile; the window opens and the answer fills it.
     loginSession->subscribe([window](session::SessionEvent e) {
-        if (e == session::SessionEvent::ProfileRequested) window->open();
+        if (e == session::SessionEvent::ProfileRequested) window()->open();
     });
 }
 

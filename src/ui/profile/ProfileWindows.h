@@ -124,7 +124,7 @@ private:
 class ProfileWindows {
 public:
     static void install(PageHost& host, profile::Profile& feature);
-    // The profile window of the main window (made by install), or nullptr.
+    // The profile window of the main window (made when the profile is first asked for), or nullptr.
     static TFormProfile* profileWindow(QWidget& mainWindow);
 };
 

@@ -16,6 +16,7 @@
 #include "ui/ColumnFitter.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/TForm1.h"
 #include "ui/browse/ReportGridControl.h"
 #include "ui/browse/ReportIconDelegate.h"
 #include "ui/browse/ReportTableModel.h"
@@ -137,12 +138,21 @@ FavoritesPage::~FavoritesPage() = default;
 void FavoritesPage::install(PageHost& host, search::Favorites& favorites) {
     auto* lists = host.feature<browse::ReportLists>();
     if (lists == nullptr) return;
-    auto* page = new FavoritesPage(favorites, *lists);
-    host.addPage(page, QStringLiteral("Favoritter"));
-    page->addSetFavourite(host);
+    // Made when first shown, or when its report list first pushes into it; it reads the favourites
+    // when made.
+    const QString name = QStringLiteral("tsFavorites");
+    lists->setView(ListPage::Favorites,
+                   new LaterListView(
+                       [&host, name]() -> browse::ReportListView& {
+                           return static_cast<FavoritesPage*>(host.page(name))->listView();
+                       },
+                       &host.window()));
+    host.addPage(name, QStringLiteral("Favoritter"),
+                 [&favorites, lists] { return new FavoritesPage(favorites, *lists); });
+    addSetFavourite(host, favorites);
 }
 
-void FavoritesPage::addSetFavourite(PageHost& host) {
+void FavoritesPage::addSetFavourite(PageHost& host, search::Favorites& favorites) {
     viewer::Viewer* viewed = host.feature<viewer::Viewer>();
     if (viewed == nullptr || host.viewer() == nullptr) return;
     auto* btn = new QPushButton(QStringLiteral("legg til i favoritter"));
@@ -152,8 +162,8 @@ void FavoritesPage::addSetFavourite(PageHost& host) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(btn);
     host.viewer()->addControls(ViewerControlPlace::Favourites, row);
-    connect(btn, &QPushButton::clicked, this,
-            [this, viewed] { favorites_.addFavourite(viewed->orderNr10()); });
+    connect(btn, &QPushButton::clicked, btn,
+            [&favorites, viewed] { favorites.addFavourite(viewed->orderNr10()); });
     // The answer's header says whether the report is one of the user's favourites already.
     viewed->subscribe([btn = QPointer<QPushButton>(btn)](const viewer::ViewerEvent& e) {
         if (const auto* known = std::get_if<viewer::FavouriteKnown>(&e); known && btn)

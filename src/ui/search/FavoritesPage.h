@@ -33,13 +33,16 @@ public:
     FavoritesPage(search::Favorites& favorites, browse::ReportLists& lists, QWidget* parent = nullptr);
     ~FavoritesPage() override;
 
-    // Builds the page and adds its tab tsFavorites (with the report lists; without them there is
-    // none), and puts the button "legg til i favoritter" (btnSetFavF) among the viewer's controls:
-    // it makes the report being viewed a favourite, and is usable while that report is none yet.
+    // Adds the tab tsFavorites (with the report lists; without them there is none), its page made
+    // when first shown or when the favourites report list first pushes into it, and puts the button "legg til
+    // i favoritter" (btnSetFavF) among the viewer's controls: it makes the report being viewed a favourite,
+    // and is usable while that report is none yet.
     static void install(PageHost& host, search::Favorites& favorites);
 
     QTableWidget* favoritesGrid() const { return sgFavorites_; }
     ReportGridControl* reportGrid() const { return grid_; }
+    // What the favourites report list pushes.
+    browse::ReportListView& listView() { return *gridView_; }
 
     // search::FavoritesView
     void favoritesChanged() override;
@@ -49,7 +52,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void addSetFavourite(PageHost& host);
+    static void addSetFavourite(PageHost& host, search::Favorites& favorites);
 
     search::Favorites& favorites_;
     browse::ReportLists& lists_;

@@ -70,9 +70,44 @@ QToolButton* dropDownButton(QWidget* page, const char* name) {
 
 } // namespace
 
+namespace {
+
+// The search page while it is not made: the dates and the background switch stay with the search
+// (the page reads them when made); everything else makes the page and goes on to it.
+class LaterSearchPage final : public QObject, public search::SearchView {
+public:
+    LaterSearchPage(PageHost& host, QObject* owner) : QObject(owner), host_(host) {}
+
+    void setDates(const std::string&, const std::string&) override {}
+    void setBackground(bool) override {}
+    void setDateError(search::DateField field, const std::string& message) override {
+        made().setDateError(field, message);
+    }
+    void showSearchPage() override { made().showSearchPage(); }
+    void ask(const std::string& question) override { made().ask(question); }
+    void withdrawQuestion() override { made().withdrawQuestion(); }
+    void setPeriodNote(const std::string& note) override { made().setPeriodNote(note); }
+    void showMessage(const std::string& text) override { made().showMessage(text); }
+    void closeMessage() override { made().closeMessage(); }
+
+    SearchPage& made() { return *static_cast<SearchPage*>(host_.page(QStringLiteral("tsSearch"))); }
+
+private:
+    PageHost& host_;
+};
+
+} // namespace
+
 void SearchPage::install(PageHost& host, search::ReportSearch& search) {
     search.setWaitView(&host.wait());
-    host.addPage(new SearchPage(search), QString::fromUtf8("S\u00f8k"));
+    // Made when first shown, or when the search first pushes into it.
+    auto* later = new LaterSearchPage(host, &host.window());
+    search.setView(
+        new LaterListView([later]() -> browse::ReportListView& { return later->made().listView(); },
+                          &host.window()),
+        later);
+    host.addPage(QStringLiteral("tsSearch"), QString::fromUtf8("S\u00f8k"),
+                 [&search] { return new SearchPage(search); });
     addTemplateLabels(host.window());
 }
 

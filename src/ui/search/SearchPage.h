@@ -35,13 +35,15 @@ public:
     explicit SearchPage(search::ReportSearch& search, QWidget* parent = nullptr);
     ~SearchPage() override;
 
-    // Builds the page, binds it and the wait overlay to the feature, adds its tab tsSearch and the
-    // window's template labels.
+    // Binds the wait overlay to the feature, adds its tab tsSearch (the page made when first shown or
+    // when the search first pushes into it) and the window's template labels.
     static void install(PageHost& host, search::ReportSearch& search);
     // The main window's hidden template labels of the search's messages.
     static void addTemplateLabels(QWidget& window);
 
     ReportGridControl* grid() const { return grid_; }
+    // What the search's report list pushes.
+    browse::ReportListView& listView() { return *gridView_; }
 
     // search::SearchView
     void setDates(const std::string& from, const std::string& to) override;

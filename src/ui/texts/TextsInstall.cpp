@@ -18,6 +18,9 @@ void TextsInstall::install(PageHost& host, texts::Texts& texts) {
     texts.setWindows(windows);
     QObject::connect(&form, &TForm1::languageRequested, windows,
                      [&texts](const QString& code) { texts.chooseLanguage(code.toStdString()); });
+    // A page or window made later takes the texts of the current language then.
+    host.whenMade(
+        [windows, &texts](QWidget* made) { windows->applyWithin(made, [&texts] { texts.applyAgain(); }); });
     const session::SessionState* session = host.feature<session::Session>();
     if (session == nullptr) return;
     SessionBar* header = form.sessionBar();
@@ -33,6 +36,8 @@ void TextsInstall::install(PageHost& host, texts::Texts& texts) {
 
 TFormGetElementText* TextsInstall::showMaintenance(TForm1& form, texts::Texts& texts) {
     auto* window = form.findChild<TFormGetElementText*>(QString(), Qt::FindDirectChildrenOnly);
+    // It lists the texts of every window and page, also of those not shown yet.
+    form.pageHost().makeAll();
     if (!window) window = new TFormGetElementText(texts, &form);
     window->show();
     window->raise();

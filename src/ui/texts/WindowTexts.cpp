@@ -36,6 +36,13 @@ bool inStatusBar(const QWidget* w) {
     return false;
 }
 
+// Whether w is `root` or in it, also in a window that root owns.
+bool inside(const QWidget* w, const QWidget* root) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == root) return true;
+    return false;
+}
+
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
@@ -43,6 +50,12 @@ std::string utf8(const QString& text) {
 } // namespace
 
 WindowTexts::WindowTexts(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {}
+
+void WindowTexts::applyWithin(QWidget* made, const std::function<void()>& apply) {
+    within_ = made;
+    apply();
+    within_ = nullptr;
+}
 
 ElementClass WindowTexts::classOf(const QWidget* w) {
     if (qobject_cast<const QCheckBox*>(w)) return ElementClass::CheckBox;
@@ -133,7 +146,7 @@ void WindowTexts::apply(const std::vector<texts::TextChange>& changes) {
     for (const texts::TextChange& c : changes) {
         if (c.window >= widgets_.size() || c.element >= widgets_[c.window].size()) continue;
         QWidget* w = widgets_[c.window][c.element];
-        if (!w) continue;
+        if (!w || (within_ && !inside(w, within_))) continue;
         const QString text = fromUtf8(c.text);
         switch (classOf(w)) {
         case ElementClass::Button:

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "texts/TextWindows.h"
@@ -24,6 +25,10 @@ public:
     std::vector<texts::Window> openWindows() override;
     void apply(const std::vector<texts::TextChange>& changes) override;
 
+    // Runs apply (the texts applied again) for the widgets in `made` only: a page or window made
+    // after the start takes the texts its elements would have, the others keep theirs.
+    void applyWithin(QWidget* made, const std::function<void()>& apply);
+
     // The class the feature gives a widget (Other: none of its texts are replaced).
     static texts::ElementClass classOf(const QWidget* widget);
 
@@ -31,6 +36,7 @@ private:
     QPointer<QWidget> main_;
     // The widgets of the elements of the last openWindows(), window by window.
     std::vector<std::vector<QPointer<QWidget>>> widgets_;
+    QWidget* within_ = nullptr; // set: texts go to it and the widgets in it only
 };
 
 } // namespace rr::ui

@@ -17,12 +17,13 @@ UpdateProgress::UpdateProgress(QWidget* parent) : QProgressBar(parent) {
 }
 
 void UpdateProgress::install(PageHost& host, update::SelfUpdate& feature) {
-    install(host.statusBar(), feature);
+    install(host.statusBar(), feature, host.statusPanels());
 }
 
-UpdateProgress* UpdateProgress::install(QStatusBar& statusBar, update::SelfUpdate& feature) {
+UpdateProgress* UpdateProgress::install(QStatusBar& statusBar, update::SelfUpdate& feature,
+                                        int firstPermanent) {
     auto* image = new UpdateProgress(&statusBar);
-    statusBar.insertPermanentWidget(0, image);
+    statusBar.insertPermanentWidget(firstPermanent, image);
     image->hide();
     feature.setView(image);
     return image;

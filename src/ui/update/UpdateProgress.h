@@ -14,9 +14,12 @@ class PageHost;
 
 class UpdateProgress final : public QProgressBar, public update::UpdateView {
 public:
-    // Puts the image into the status bar (hidden) and shows the feature's downloads in it. The
-    // window outlives the client core, so the image outlives the feature.
-    static UpdateProgress* install(QStatusBar& statusBar, update::SelfUpdate& feature);
+    // Puts the image into the status bar (hidden) as its first permanent widget, which is the
+    // widget at index `firstPermanent` (the status bar's other widgets come before it), and shows the
+    // feature's downloads in it. The window outlives the client core, so the image outlives the
+    // feature.
+    static UpdateProgress* install(QStatusBar& statusBar, update::SelfUpdate& feature,
+                                   int firstPermanent = 0);
     // The same, into the main window's status bar.
     static void install(PageHost& host, update::SelfUpdate& feature);
 

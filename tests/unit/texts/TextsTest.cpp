@@ -131,6 +131,22 @@ TEST_F(TextsTest, CompanyTextsForAWindowThatIsNotOpenChangeNothing) {
     EXPECT_EQ(windows.text(0, 0), "Mapper");
 }
 
+TEST_F(TextsTest, AWindowMadeLaterTakesTheLanguageAndCompanyTextsWhenAppliedAgain) {
+    writeFile(file());
+    texts.chooseLanguage("EN");
+    h.feed(compTxt("FormProfile", "0010lblCaption0006Profil", 1));                         // not open yet
+    h.feed(compTxt("Form1", "0006tsHome0004Home" + std::string("xx06tsHome0004Hjem"), 2)); // logged once
+    ASSERT_EQ(h.host.logged.size(), 1u);
+    // The profile window is made now, in its design texts, and the grid of Form1 anew (a page made).
+    windows.windows.push_back(Window{"FormProfile", {{"lblCaption", ElementClass::Label, {"Brukerprofil"}}}});
+    windows.windows[0].elements[1].texts = {"Navn", "Publisert"};
+    texts.applyAgain();
+    EXPECT_EQ(windows.text(2, 0), "Profil");
+    EXPECT_EQ(windows.text(0, 1, 1), "Published");
+    EXPECT_EQ(windows.text(0, 2), "Home"); // the company text came after the language's
+    EXPECT_EQ(h.host.logged.size(), 1u);   // nothing logged twice
+}
+
 TEST_F(TextsTest, CompanyTextsStopAtANumberThatIsNoNumberKeepingWhatCameBefore) {
     h.feed(compTxt("Form1", "0010lblFolders0005Arkiv" + std::string("xx06tsHome0004Home"), 2));
     EXPECT_EQ(windows.text(0, 0), "Arkiv");
