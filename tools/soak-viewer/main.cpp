@@ -32,6 +32,7 @@
 #include "browse/ReportTable.h"
 #include "common/TempFolder.h"
 #include "ui/ClientApp.h"
+#include "ui/PageHost.h"
 #include "ui/StatusLamp.h"
 #include "ui/TForm1.h"
 #include "ui/TFormLogin.h"
@@ -126,6 +127,7 @@ int run(const std::string& server) {
     rr::ui::TForm1& form = client->form();
     auto* lists = client->core().feature<rr::browse::ReportLists>();
     auto* viewer = client->core().feature<rr::viewer::Viewer>();
+    form.pageHost().page("tsFolderView"); // made when first needed: its grid is watched from the start
     auto* grid = form.findChild<QTableView*>("sgReports");
     if (!lists || !viewer || !grid) return 2;
 
