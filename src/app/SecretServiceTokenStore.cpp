@@ -19,11 +19,17 @@ namespace rr::app {
 namespace {
 
 // libsecret (with GIO) is opened when the keyring is first asked, not at the program's start.
-#define RR_SECRET_FUNCTIONS(X)                                                                               \
-    X(secret_password_lookup_sync)                                                                           \
-    X(secret_password_store_sync)                                                                            \
-    X(secret_password_clear_sync) X(secret_password_free) X(g_cancellable_new) X(g_cancellable_cancel)       \
-        X(g_object_unref) X(g_error_free)
+// clang-format off
+#define RR_SECRET_FUNCTIONS(X) \
+    X(secret_password_lookup_sync) \
+    X(secret_password_store_sync) \
+    X(secret_password_clear_sync) \
+    X(secret_password_free) \
+    X(g_cancellable_new) \
+    X(g_cancellable_cancel) \
+    X(g_object_unref) \
+    X(g_error_free)
+// clang-format on
 
 RR_LIBRARY_API(SecretApi, secretLibrary, RR_SECRET_LIBRARY, RR_SECRET_FUNCTIONS)
 

@@ -21,13 +21,28 @@ struct ReportPdfErrors {
 
 namespace {
 
-#define RR_HPDF_FUNCTIONS(X)                                                                                 \
-    X(HPDF_AddPage)                                                                                          \
-    X(HPDF_Free)                                                                                             \
-    X(HPDF_GetFont) X(HPDF_GetStreamSize) X(HPDF_New) X(HPDF_Page_BeginText) X(HPDF_Page_EndText)            \
-        X(HPDF_Page_Fill) X(HPDF_Page_Rectangle) X(HPDF_Page_SetFontAndSize) X(HPDF_Page_SetHeight)          \
-            X(HPDF_Page_SetRGBFill) X(HPDF_Page_SetWidth) X(HPDF_Page_TextOut) X(HPDF_ReadFromStream)        \
-                X(HPDF_ResetStream) X(HPDF_SaveToFile) X(HPDF_SaveToStream) X(HPDF_SetCompressionMode)
+// clang-format off
+#define RR_HPDF_FUNCTIONS(X) \
+    X(HPDF_AddPage) \
+    X(HPDF_Free) \
+    X(HPDF_GetFont) \
+    X(HPDF_GetStreamSize) \
+    X(HPDF_New) \
+    X(HPDF_Page_BeginText) \
+    X(HPDF_Page_EndText) \
+    X(HPDF_Page_Fill) \
+    X(HPDF_Page_Rectangle) \
+    X(HPDF_Page_SetFontAndSize) \
+    X(HPDF_Page_SetHeight) \
+    X(HPDF_Page_SetRGBFill) \
+    X(HPDF_Page_SetWidth) \
+    X(HPDF_Page_TextOut) \
+    X(HPDF_ReadFromStream) \
+    X(HPDF_ResetStream) \
+    X(HPDF_SaveToFile) \
+    X(HPDF_SaveToStream) \
+    X(HPDF_SetCompressionMode)
+// clang-format on
 
 // libharu is opened when the first PDF is written, not at the program's start.
 RR_LIBRARY_API(HpdfApi, hpdfLibrary, RR_HPDF_LIBRARY, RR_HPDF_FUNCTIONS)

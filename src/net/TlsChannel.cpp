@@ -23,21 +23,54 @@ namespace {
 
 // OpenSSL is opened with the first TLS connection: a connection without TLS, and the program's
 // start, never load it. (Its macros are written out as the functions they stand for.)
-#define RR_OPENSSL_FUNCTIONS(X)                                                                              \
-    X(BIO_get_data)                                                                                          \
-    X(BIO_new)                                                                                               \
-    X(BIO_set_data) X(BIO_set_init) X(BIO_free) X(BIO_get_new_index) X(BIO_meth_new) X(BIO_meth_set_write)   \
-        X(BIO_meth_set_read) X(BIO_meth_set_ctrl) X(BIO_meth_set_create) X(BIO_set_flags) X(BIO_clear_flags) \
-            X(ERR_clear_error) X(ERR_error_string_n) X(ERR_get_error) X(ERR_peek_error)                      \
-                X(ERR_reason_error_string) X(SSL_CTX_free) X(SSL_CTX_load_verify_locations) X(SSL_CTX_new)   \
-                    X(SSL_CTX_set_default_verify_paths) X(SSL_CTX_ctrl) X(SSL_CTX_set_verify) X(SSL_connect) \
-                        X(SSL_ctrl) X(SSL_free) X(SSL_get0_param) X(SSL_get_current_cipher)                  \
-                            X(SSL_CIPHER_get_name) X(SSL_get_error) X(SSL_get_verify_result)                 \
-                                X(SSL_get_version) X(SSL_new) X(SSL_pending) X(SSL_read) X(SSL_set1_host)    \
-                                    X(SSL_set_bio) X(SSL_set_connect_state) X(SSL_shutdown) X(SSL_write)     \
-                                        X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc)                \
-                                            X(X509_VERIFY_PARAM_set_hostflags)                               \
-                                                X(X509_verify_cert_error_string)
+// clang-format off
+#define RR_OPENSSL_FUNCTIONS(X) \
+    X(BIO_get_data) \
+    X(BIO_new) \
+    X(BIO_set_data) \
+    X(BIO_set_init) \
+    X(BIO_free) \
+    X(BIO_get_new_index) \
+    X(BIO_meth_new) \
+    X(BIO_meth_set_write) \
+    X(BIO_meth_set_read) \
+    X(BIO_meth_set_ctrl) \
+    X(BIO_meth_set_create) \
+    X(BIO_set_flags) \
+    X(BIO_clear_flags) \
+    X(ERR_clear_error) \
+    X(ERR_error_string_n) \
+    X(ERR_get_error) \
+    X(ERR_peek_error) \
+    X(ERR_reason_error_string) \
+    X(SSL_CTX_free) \
+    X(SSL_CTX_load_verify_locations) \
+    X(SSL_CTX_new) \
+    X(SSL_CTX_set_default_verify_paths) \
+    X(SSL_CTX_ctrl) \
+    X(SSL_CTX_set_verify) \
+    X(SSL_connect) \
+    X(SSL_ctrl) \
+    X(SSL_free) \
+    X(SSL_get0_param) \
+    X(SSL_get_current_cipher) \
+    X(SSL_CIPHER_get_name) \
+    X(SSL_get_error) \
+    X(SSL_get_verify_result) \
+    X(SSL_get_version) \
+    X(SSL_new) \
+    X(SSL_pending) \
+    X(SSL_read) \
+    X(SSL_set1_host) \
+    X(SSL_set_bio) \
+    X(SSL_set_connect_state) \
+    X(SSL_shutdown) \
+    X(SSL_write) \
+    X(TLS_client_method) \
+    X(X509_VERIFY_PARAM_set1_ip_asc) \
+    X(X509_VERIFY_PARAM_set_hostflags) \
+    X(X509_verify_cert_error_string)
+// clang-format on
 
 RR_LIBRARY_API(OpensslApi, opensslLibrary, RR_OPENSSL_LIBRARY, RR_OPENSSL_FUNCTIONS)
 

@@ -17,14 +17,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define RR_CUPS_FUNCTIONS(X)                                                                                 \
-    X(cupsAddOption)                                                                                         \
-    X(cupsCancelJob2)                                                                                        \
-    X(cupsDoRequest) X(cupsEncodeOptions2) X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions)         \
-        X(cupsGetDests2) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString)        \
-            X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData) X(httpAssembleURI) X(httpClose)         \
-                X(httpConnect2) X(ippAddString) X(ippDelete) X(ippFindAttribute) X(ippGetInteger)            \
-                    X(ippGetStatusCode) X(ippNewRequest) X(ippPort)
+// clang-format off
+#define RR_CUPS_FUNCTIONS(X) \
+    X(cupsAddOption) \
+    X(cupsCancelJob2) \
+    X(cupsDoRequest) \
+    X(cupsEncodeOptions2) \
+    X(cupsFinishDocument) \
+    X(cupsFreeDests) \
+    X(cupsFreeOptions) \
+    X(cupsGetDests2) \
+    X(cupsGetNamedDest) \
+    X(cupsGetOption) \
+    X(cupsLastError) \
+    X(cupsLastErrorString) \
+    X(cupsStartDocument) \
+    X(cupsUser) \
+    X(cupsWriteRequestData) \
+    X(httpAssembleURI) \
+    X(httpClose) \
+    X(httpConnect2) \
+    X(ippAddString) \
+    X(ippDelete) \
+    X(ippFindAttribute) \
+    X(ippGetInteger) \
+    X(ippGetStatusCode) \
+    X(ippNewRequest) \
+    X(ippPort)
+// clang-format on
 
 // The CUPS library is opened when the first job or printer question needs it: loading it with its
 // TLS and Kerberos libraries costs the start more than anything else the start loads.
