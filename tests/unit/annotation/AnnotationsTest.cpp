@@ -11,6 +11,7 @@
 #include "support/FakeSessionState.h"
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
+#include "support/ReportRequests.h"
 #include "support/WireFrames.h"
 #include "viewer/Viewer.h"
 
@@ -77,13 +78,7 @@ protected:
     }
 
     void open(const char* orderNr) {
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
-        r.row = 1;
-        r.reportNr = "0000000042";
-        r.orderNr = orderNr;
-        r.listedPageCount = 3;
+        session::ReportRequest r = test::folderReport(orderNr, 3);
         r.pageCount = "3";
         viewer.openReport(r);
     }

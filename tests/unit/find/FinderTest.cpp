@@ -11,6 +11,7 @@
 #include "support/FakeSessionState.h"
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
+#include "support/ReportRequests.h"
 #include "support/WireFrames.h"
 #include "unit/viewer/ViewerTestFiles.h"
 #include "viewer/Viewer.h"
@@ -82,13 +83,8 @@ protected:
         test::writeBytes(h.folders.tempFolder / "report0000012345-unzip.prefix",
                          text.substr(0, text.find('\n') + 1));
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
+        session::ReportRequest r = test::folderReport("0000012345", static_cast<std::int64_t>(pages.size()));
         r.row = 3;
-        r.reportNr = "0000000042";
-        r.orderNr = "0000012345";
-        r.listedPageCount = static_cast<std::int64_t>(pages.size());
         r.pageCount = std::to_string(pages.size());
         viewer.openReport(r);
         h.feed(timestampAnswer());

@@ -12,6 +12,7 @@
 #include "support/FakeSessionState.h"
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
+#include "support/ReportRequests.h"
 
 namespace rr::localprint {
 namespace {
@@ -31,14 +32,8 @@ protected:
     void openFinance() { viewer.openReport(finance()); }
 
     static session::ReportRequest finance() {
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
-        r.row = 1;
-        r.reportNr = "0000000042";
-        r.orderNr = "0000012345";
+        session::ReportRequest r = test::folderReport("0000012345", 2);
         r.reportName = "Ledger April";
-        r.listedPageCount = 2;
         r.taskName = "FIN/ANCE";
         r.folderLabel = "001 FIN Finance";
         r.orientation = "P";
@@ -161,13 +156,8 @@ TEST_F(LocalPrintingTest, SecondListPdfWhileOneIsWrittenWaitsItsTurn) {
     });
     h2.start();
     auto open = [&](const std::string& task, const std::string& orderNr) {
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
-        r.row = 1;
+        session::ReportRequest r = test::folderReport(orderNr);
         r.reportNr = "42";
-        r.orderNr = orderNr;
-        r.listedPageCount = 1;
         r.taskName = task;
         v2.openReport(r);
     };

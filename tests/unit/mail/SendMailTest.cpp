@@ -7,6 +7,7 @@
 #include "mail/SendMail.h"
 #include "support/FakeSessionState.h"
 #include "support/FeatureHarness.h"
+#include "support/ReportRequests.h"
 #include "viewer/Viewer.h"
 
 using namespace rr;
@@ -17,14 +18,8 @@ namespace {
 class SendMailTest : public ::testing::Test {
 protected:
     void open(const std::string& label) {
-        session::ReportRequest r;
-        r.page = "tsFolderView";
-        r.viewCode = "FV";
-        r.row = 1;
-        r.reportNr = "0000000042";
-        r.orderNr = "0000012345";
+        session::ReportRequest r = test::folderReport("0000012345", 2);
         r.reportName = "Ledger April";
-        r.listedPageCount = 2;
         r.folderLabel = label;
         r.company = "001";
         viewer.openReport(r);

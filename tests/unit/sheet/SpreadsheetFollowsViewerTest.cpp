@@ -13,6 +13,7 @@
 #include "sheet/Spreadsheet.h"
 #include "support/FakeSessionState.h"
 #include "support/FeatureHarness.h"
+#include "support/ReportRequests.h"
 #include "viewer/Viewer.h"
 
 using namespace rr;
@@ -36,14 +37,9 @@ TEST(SpreadsheetFollowsViewer, EveryFollowerHearsTheReportAndTheSheetWritesTheTa
 
     std::ofstream(h.folders.tempFolder / "reportConverted0000012345-unzip.txt.csv", std::ios::binary)
         << "\"Name\";\"Sum\";\nBl\xC3\xA5;12\n";
-    session::ReportRequest r;
-    r.page = "tsFolderView";
-    r.viewCode = "FV";
+    session::ReportRequest r = test::folderReport();
     r.row = 3;
-    r.reportNr = "0000000042";
-    r.orderNr = "0000012345";
     r.reportName = "Sales April";
-    r.listedPageCount = 1;
     r.taskName = "FINANCE";
     r.converted = true;
     viewer.getReport(r, false);

@@ -16,6 +16,7 @@
 #include "session/Session.h"
 #include "support/FeatureHarness.h"
 #include "support/RecordingWaitView.h"
+#include "support/ReportRequests.h"
 #include "support/WireFrames.h"
 #include "viewer/GzipInflater.h"
 #include "viewer/ReportRequests.h"
@@ -114,16 +115,11 @@ std::string timestampAnswer(const std::string& orderNr, const std::string& repor
 
 session::ReportRequest request(std::int64_t pages, const std::string& orderNr = "0000012345",
                                session::OpenMode mode = session::OpenMode::Viewer) {
-    session::ReportRequest r;
+    session::ReportRequest r = test::folderReport(orderNr, pages);
     r.mode = mode;
     r.iconClicked = mode != session::OpenMode::Viewer;
-    r.page = "tsFolderView";
-    r.viewCode = "FV";
     r.row = 3;
-    r.reportNr = "0000000042";
-    r.orderNr = orderNr;
     r.reportName = "Ledger April";
-    r.listedPageCount = pages;
     r.pageCount = std::to_string(pages);
     r.taskName = "FINANCE";
     r.orientation = "P";
