@@ -102,13 +102,10 @@ void SimNotes::load(const std::filesystem::path& dataFolder, std::vector<std::st
 bool SimNotes::keepIn(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     file_ = file;
-    std::ifstream in(file);
-    std::string line;
-    while (in && std::getline(in, line)) {
-        const auto f = splitTabs(line);
-        if (f.size() != 6 || f[0].size() != 3 || !digits(f[1], 10)) continue;
+    forEachTabbedLine(file, [this](const std::vector<std::string>& f) {
+        if (f.size() != 6 || f[0].size() != 3 || !digits(f[1], 10)) return;
         notes_[{f[0], f[1]}] = SimNote{f[2], f[3], f[4], unescape(f[5])};
-    }
+    });
     return save();
 }
 

@@ -17,6 +17,14 @@ std::vector<std::string> splitTabs(std::string_view line) {
     return out;
 }
 
+void forEachTabbedLine(const std::filesystem::path& file,
+                       const std::function<void(const std::vector<std::string>&)>& take) {
+    std::ifstream in(file);
+    std::string line;
+    while (in && std::getline(in, line))
+        take(splitTabs(line));
+}
+
 bool SimTsv::read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace rr::sim {
 
 // The fields of a line between its tabs; the last field also when it is empty.
 std::vector<std::string> splitTabs(std::string_view line);
+// Calls `take` with the fields of every line of a file the simulator keeps its own records in (no
+// header); a file that cannot be read has no lines.
+void forEachTabbedLine(const std::filesystem::path& file,
+                       const std::function<void(const std::vector<std::string>&)>& take);
 
 class SimTsv {
 public:

@@ -53,17 +53,14 @@ std::vector<SimToken> TokenStore::all() const {
 bool TokenStore::keepIn(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     file_ = file;
-    std::ifstream in(file);
-    std::string line;
-    while (in && std::getline(in, line)) {
-        const auto f = splitTabs(line);
-        if ((f.size() != 2 && f.size() != 5) || f[0].size() != kTokenLength || f[1].empty()) continue;
+    forEachTabbedLine(file, [this](const std::vector<std::string>& f) {
+        if ((f.size() != 2 && f.size() != 5) || f[0].size() != kTokenLength || f[1].empty()) return;
         if (std::any_of(tokens_.begin(), tokens_.end(), [&](const SimToken& t) { return t.token == f[0]; }))
-            continue;
+            return;
         SimToken t{f[0], f[1], std::nullopt};
         if (f.size() == 5) t.machine = SimMachine{f[2], f[3], f[4]};
         tokens_.push_back(std::move(t));
-    }
+    });
     return save();
 }
 
