@@ -9,6 +9,8 @@
 //                                                controls, nine tabs, a table, a status bar), which
 //                                                also loads the fonts and the style's controls that
 //                                                the empty window never draws
+//   the minimal window with one word   next to   the minimal window: what the first text on the
+//                                                screen costs any Qt Widgets program (fonts, style)
 //
 // The program's own breakdown of its start: RR_START_TRACE=1 riroridi (on standard error).
 //
@@ -176,19 +178,24 @@ int main() {
         };
     };
     const std::vector<std::string> withContent = {RR_MINIMAL_WINDOW, "--content"};
-    if (timeToFirstWindow(x, withContent, env) < 0) {
-        std::printf("start: the window with content showed none\n");
+    const std::vector<std::string> withLabel = {RR_MINIMAL_WINDOW, "--label"};
+    if (timeToFirstWindow(x, withContent, env) < 0 || timeToFirstWindow(x, withLabel, env) < 0) {
+        std::printf("start: a window of the anchor showed none\n");
         return 1;
     }
     const auto [client, anchor] = rr::bench::timedByTurns(measured(program), measured(minimal), kStartRuns);
     const auto [client2, content] =
         rr::bench::timedByTurns(measured(program), measured(withContent), kStartRuns);
+    const auto [label, anchor2] = rr::bench::timedByTurns(measured(withLabel), measured(minimal), kStartRuns);
     std::printf("start to the first window mapped (Xvfb), median of %d (fastest-slowest)\n", kStartRuns);
     std::printf("%-34s %-26s   %-34s %-26s   ratio %5.2f   goal <= 1.3\n", "riroridi", client.text().c_str(),
                 "minimal Qt Widgets window", anchor.text().c_str(), client.median / anchor.median);
     std::printf("%-34s %-26s   %-34s %-26s   ratio %5.2f   (for comparison)\n", "riroridi",
                 client2.text().c_str(), "window with content of that kind", content.text().c_str(),
                 client2.median / content.median);
+    std::printf("%-34s %-26s   %-34s %-26s   ratio %5.2f   (what one word on the screen costs)\n",
+                "minimal window with one word", label.text().c_str(), "minimal Qt Widgets window",
+                anchor2.text().c_str(), label.median / anchor2.median);
     std::error_code ec;
     fs::remove_all(home, ec);
     return 0;

@@ -1,7 +1,8 @@
-// The anchors of the start benchmark: the smallest Qt Widgets program that shows a window, and with
-// "--content" a window with content of the kind the program's window shows at its start (a header
-// row of controls, a tab control with nine pages, one of them with a table, a status bar with
-// panels), all drawn with the style's fonts.
+// The anchors of the start benchmark: the smallest Qt Widgets program that shows a window; with
+// "--label" the same window showing one word, the least that loads the fonts; and with "--content" a
+// window with content of the kind the program's window shows at its start (a header row of
+// controls, a tab control with nine pages, one of them with a table, a status bar with panels), all
+// drawn with the style's fonts.
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle("minimal");
     if (argc > 1 && std::strcmp(argv[1], "--content") == 0) addContent(window);
+    if (argc > 1 && std::strcmp(argv[1], "--label") == 0)
+        (new QVBoxLayout(&window))->addWidget(new QLabel("header"));
     window.resize(1100, 720);
     window.show();
     return QApplication::exec();
