@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -450,8 +451,15 @@ TEST_F(ViewerSim, SavedSpreadsheetFollowsTheTypedExtension) {
     c.viewer().openReport(row);
     const sheet::Spreadsheet& sheet = *c.app().core().feature<sheet::Spreadsheet>();
     ASSERT_TRUE(waitFor([&] { return sheet.table().rowCount() > 1; }));
+    // The page is made when its tab is first chosen, with what was read before.
+    EXPECT_EQ(c.form().findChild<ui::SpreadsheetPage*>("tsSpreadsheet"), nullptr);
+    c.tabs()->setCurrentIndex(c.tabs()->indexOf(c.child<QWidget>("tsSpreadsheet")));
     auto* page = c.child<ui::SpreadsheetPage>("tsSpreadsheet");
     ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(c.tabs()->isTabVisible(c.tabs()->indexOf(page)));
+    EXPECT_EQ(page->grid()->model()->rowCount(), static_cast<int>(sheet.table().rowCount()));
+    EXPECT_EQ(page->findChild<QLabel*>("lblCsvOrdernr")->text().toStdString(), sheet.orderNrLabel());
+    EXPECT_EQ(page->findChild<QLabel*>("lblCsvTask")->text().toStdString(), sheet.report().taskName);
     EXPECT_EQ(sheet.defaultSaveName("/home/kari"), "/home/kari/Documents/Daily sales 04.03.2024.xlsx");
 
     const auto folder = home_.path() / "Documents";

@@ -13,23 +13,79 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <string>
 
 #include "sheet/Spreadsheet.h"
 #include "ui/ColumnFitter.h"
 #include "ui/PageHost.h"
+#include "ui/TForm1.h"
 #include "ui/TFormWait.h"
 #include "ui/sheet/SheetTableModel.h"
 
 namespace rr::ui {
 
+namespace {
+
+const QString kPageName = QStringLiteral("tsSpreadsheet");
+
+// The spreadsheet's view until its page is first needed: the tab shows only with a converted report,
+// and what the grid and the text show the page takes from the spreadsheet when it is made (it makes
+// itself the spreadsheet's view then). The busy cursor and a saved file make the page at once.
+class LaterSpreadsheetPage final : public QObject, public sheet::SpreadsheetView {
+public:
+    LaterSpreadsheetPage(PageHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+    // What the page is told when it is made.
+    void tellMade(SpreadsheetPage& page) const {
+        page.setPageVisible(visible_);
+        page.setOrderNr(orderNr_);
+        page.setTaskName(task_);
+    }
+
+    void setPageVisible(bool visible) override {
+        visible_ = visible;
+        QTabWidget& tabs = host_.tabs();
+        for (int i = 0; i < tabs.count(); ++i)
+            if (tabs.widget(i)->objectName() == kPageName) tabs.setTabVisible(i, visible);
+    }
+    void tableReset() override {}
+    void rowsAppended() override {}
+    void textCleared() override {}
+    void textAppended(std::string_view) override {}
+    void setSpreadsheetShown(bool) override {}
+    void setOrderNr(std::string_view orderNr) override { orderNr_ = orderNr; }
+    void setTaskName(std::string_view task) override { task_ = task; }
+    void setBusy(bool busy) override {
+        if (busy) made().setBusy(busy);
+    }
+    void fileSaved(std::string_view line) override { made().fileSaved(line); }
+
+private:
+    SpreadsheetPage& made() { return *static_cast<SpreadsheetPage*>(host_.page(kPageName)); }
+
+    PageHost& host_;
+    bool visible_ = false;
+    std::string orderNr_;
+    std::string task_;
+};
+
+} // namespace
+
 void SpreadsheetPage::install(PageHost& host, sheet::Spreadsheet& sheet) {
     sheet.setWaitView(&host.wait());
-    host.addPage(new SpreadsheetPage(sheet), QStringLiteral("Regneark"));
+    auto* later = new LaterSpreadsheetPage(host, &host.window());
+    host.addPage(kPageName, QStringLiteral("Regneark"), [&sheet, later] {
+        auto* page = new SpreadsheetPage(sheet);
+        later->tellMade(*page);
+        return page;
+    });
+    later->setPageVisible(false);
+    sheet.setView(later);
 }
 
 SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
     : QWidget(parent), sheet_(sheet) {
-    setObjectName("tsSpreadsheet");
+    setObjectName(kPageName);
     rbSpreadsheet_ = new QRadioButton("spreadsheet", this);
     rbSpreadsheet_->setObjectName("rbSpreadsheet");
     rbSpreadsheet_->setChecked(true);
