@@ -165,6 +165,7 @@ int main() {
         return 1;
     }
     rr::viewer::Viewer& viewer = *core.feature<rr::viewer::Viewer>();
+    client.form().pageHost().page("tsViewer"); // the viewer's pages, made before the runs
     auto* sgList = client.form().findChild<rr::ui::ReportGrid*>("sgList");
 
     // The folder view lists folder BENCH.

@@ -103,6 +103,21 @@ void PageHost::makeAll() {
         make();
 }
 
+void PageHost::whenViewerMade(std::function<void(ViewerSurface&)> work) {
+    if (viewer_)
+        work(*viewer_);
+    else
+        viewerWork_.push_back(std::move(work));
+}
+
+void PageHost::viewerMade(ViewerSurface& viewer) {
+    viewer_ = &viewer;
+    auto work = std::move(viewerWork_);
+    viewerWork_.clear();
+    for (const auto& w : work)
+        w(viewer);
+}
+
 void PageHost::made(QWidget* widget) {
     for (const auto& told : told_)
         told(widget);

@@ -77,9 +77,14 @@ public:
     // Makes every page and window not made yet (the list of every text of the windows needs them).
     void makeAll();
 
-    // The viewer's pages, once installed; nullptr in a client without the viewer.
+    // The viewer's pages once they are made (when a report is first opened or they are asked for);
+    // nullptr before, and in a client without the viewer.
     ViewerSurface* viewer() const { return viewer_; }
-    void setViewer(ViewerSurface* viewer) { viewer_ = viewer; }
+    // Work on the viewer's pages (their grids, sheets and panel of controls): it runs when they are
+    // made, in the order given, at once when they are made already; never in a client without them.
+    void whenViewerMade(std::function<void(ViewerSurface&)> work);
+    // The viewer's pages have been made: the work waiting for them runs.
+    void viewerMade(ViewerSurface& viewer);
 
     // The window's own home page (tsHome) and the header's envelope image (imgMessage), for the
     // messages the home page shows.
@@ -111,6 +116,7 @@ private:
     std::vector<LaterPage> later_;
     std::vector<std::function<void(QWidget*)>> told_;
     std::vector<std::function<void()>> laterWindows_;
+    std::vector<std::function<void(ViewerSurface&)>> viewerWork_;
 };
 
 } // namespace rr::ui

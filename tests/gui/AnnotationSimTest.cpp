@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         startSim();
         ASSERT_NE(client_, nullptr);
+        client().form().pageHost().page("tsViewer"); // the viewer's pages, as a report opened would
         page_ = client().form().findChild<ui::NotePage*>("notePage");
         ASSERT_NE(page_, nullptr);
     }

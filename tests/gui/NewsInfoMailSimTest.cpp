@@ -122,6 +122,7 @@ TEST_F(NewsInfoMailSim, TheInfoButtonTellsThePeriodsOfTheListedFolder) {
 
 TEST_F(NewsInfoMailSim, SendAsEmailReachesTheServerByteForByte) {
     auto& mail = client().feature<mail::SendMail>();
+    client().form().pageHost().page("tsViewer"); // as a report opened would
     auto* button = child<QPushButton>("btnPrtMail");
     EXPECT_FALSE(button->isEnabled()); // no address in the profile yet
     mail.setMailAddress("demo@example.no");

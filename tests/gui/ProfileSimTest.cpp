@@ -72,6 +72,7 @@ TEST_F(ProfileSim, SavedFieldAndColourComeBackAtTheNextStart) {
                                   "COLORFIND       S006FFFF00COLORFINDFRAME  S006FF0000"
                                   "COLORSELECT     S0060AC81ECOLORLINE       S006D8D8D8";
     ASSERT_TRUE(waitFor([&] { return lastReceived("SETSYS") == colorSave; })) << lastReceived("SETSYS");
+    client().form().pageHost().page("tsViewer"); // the viewer's pages, made now, take the colours
     EXPECT_EQ(child<ui::ReportGrid>("sgList")->selectedColor(), QColor(10, 200, 30));
 
     // The next start of the program: the server's profile carries what was saved.
@@ -83,6 +84,7 @@ TEST_F(ProfileSim, SavedFieldAndColourComeBackAtTheNextStart) {
     ASSERT_TRUE(waitFor([&] { return profile().answered(); }));
     EXPECT_EQ(profile().fields().firstName, "Kari");
     EXPECT_EQ(profile().viewerColors().selected, rgb(10, 200, 30));
+    client().form().pageHost().page("tsViewer"); // the viewer's pages, made now, take the colours
     EXPECT_EQ(child<ui::ReportGrid>("sgList")->selectedColor(), QColor(10, 200, 30));
 }
 

@@ -71,6 +71,8 @@ TEST_F(TextsSim, TheFlagsTurnTheWindowEnglishAndBack) {
     EXPECT_EQ(tab("tsFolderView"), "Folders");
     EXPECT_EQ(tab("tsSpreadsheet"), "Spreadsheet");
     EXPECT_EQ(child<QPushButton>("logoff")->text(), "log off");
+    // The viewer's pages, made after the choice (as a report opened would), take its texts then.
+    app_->form().pageHost().page("tsViewer");
     EXPECT_EQ(child<QPushButton>("btnMorePages")->text(), "more pages");
     EXPECT_EQ(columnTitle("sgReports", 10), "Pages");
     // A page made after the choice (the date page, shown for the first time) takes its texts then.

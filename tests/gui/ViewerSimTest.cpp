@@ -103,6 +103,25 @@ protected:
     std::unique_ptr<Client> view_;
 };
 
+// The viewer's pages are made by the first report opened, with every feature's controls in their
+// panel; until then their tabs are hidden.
+TEST_F(ViewerSim, FirstReportOpenedMakesTheViewerPages) {
+    startSim(1000);
+    Client& c = *view_;
+    EXPECT_EQ(c.form().findChild<ui::ReportGrid*>("sgList"), nullptr);
+    for (const char* sheet : {"tsViewer", "tsPageViewer"})
+        EXPECT_FALSE(c.tabs()->isTabVisible(c.tabs()->indexOf(c.child<QWidget>(sheet)))) << sheet;
+    c.viewer().openReport(ledgerRow());
+    ASSERT_TRUE(waitFor([&] { return c.viewer().lastPageLoaded() > 0; }));
+    auto* panel = c.child<QWidget>("pnViewerControls");
+    ASSERT_NE(panel, nullptr);
+    for (const char* control : {"btnPrtLocal", "btnPrintPDF", "btnPrtMail", "btnSetFavF", "sbFind", "postit"})
+        EXPECT_NE(panel->findChild<QWidget*>(control), nullptr) << control;
+    EXPECT_EQ(c.tabs()->currentWidget(), c.child<QWidget>("tsViewer"));
+    EXPECT_EQ(c.sgList()->rowCount(), c.viewer().store().rowCount());
+    EXPECT_GT(c.sgList()->rowCount(), 0u);
+}
+
 // The converted form of a report reaches the spreadsheet page: as a file transfer for a report
 // whose converted version the simulator keeps beside it, online for any other.
 TEST_F(ViewerSim, ConvertedFormReachesTheSpreadsheetPage) {

@@ -86,7 +86,7 @@ Color fromQColor(const QColor& c) {
 } // namespace
 
 void NotePage::install(PageHost& host, annotation::Annotations& notes) {
-    if (host.viewer() != nullptr) new NotePage(host, notes); // owned by the window
+    host.whenViewerMade([&host, &notes](ViewerSurface&) { new NotePage(host, notes); }); // the window's
 }
 
 NotePage::NotePage(PageHost& host, annotation::Annotations& notes)

@@ -19,7 +19,7 @@
 namespace rr::ui {
 
 void FindPage::install(PageHost& host, find::Finder& finder) {
-    if (host.viewer() != nullptr) new FindPage(host, finder); // owned by the window
+    host.whenViewerMade([&host, &finder](ViewerSurface&) { new FindPage(host, finder); }); // the window's
 }
 
 FindPage::FindPage(PageHost& host, find::Finder& finder)

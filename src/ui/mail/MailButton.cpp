@@ -22,17 +22,19 @@ void MailButton::install(PageHost& host, mail::SendMail& mail) {
     host.statusBar().addPermanentWidget(note);
     form->showStatus = [note](const QString& text) { note->setText(text); };
 
-    if (host.viewer() == nullptr) return;
-    auto* btnPrtMail = new QPushButton("send as email");
-    btnPrtMail->setObjectName("btnPrtMail");
-    btnPrtMail->setFocusPolicy(Qt::TabFocus);
-    btnPrtMail->setEnabled(mail.mailEnabled());
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(btnPrtMail);
-    host.viewer()->addControls(ViewerControlPlace::Printing, row);
-    mail.subscribe([btnPrtMail](bool enabled) { btnPrtMail->setEnabled(enabled); });
-    QObject::connect(btnPrtMail, &QPushButton::clicked, form, [form] { form->open(); });
+    // The button in the viewer's panel of controls, when its pages are made.
+    host.whenViewerMade([form, &mail](ViewerSurface& viewer) {
+        auto* btnPrtMail = new QPushButton("send as email");
+        btnPrtMail->setObjectName("btnPrtMail");
+        btnPrtMail->setFocusPolicy(Qt::TabFocus);
+        btnPrtMail->setEnabled(mail.mailEnabled());
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(btnPrtMail);
+        viewer.addControls(ViewerControlPlace::Printing, row);
+        mail.subscribe([btnPrtMail](bool enabled) { btnPrtMail->setEnabled(enabled); });
+        QObject::connect(btnPrtMail, &QPushButton::clicked, form, [form] { form->open(); });
+    });
 }
 
 } // namespace rr::ui

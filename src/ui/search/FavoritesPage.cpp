@@ -154,20 +154,23 @@ void FavoritesPage::install(PageHost& host, search::Favorites& favorites) {
 
 void FavoritesPage::addSetFavourite(PageHost& host, search::Favorites& favorites) {
     viewer::Viewer* viewed = host.feature<viewer::Viewer>();
-    if (viewed == nullptr || host.viewer() == nullptr) return;
-    auto* btn = new QPushButton(QStringLiteral("legg til i favoritter"));
-    btn->setObjectName("btnSetFavF");
-    btn->setFocusPolicy(Qt::TabFocus);
-    auto* row = new QVBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(btn);
-    host.viewer()->addControls(ViewerControlPlace::Favourites, row);
-    connect(btn, &QPushButton::clicked, btn,
-            [&favorites, viewed] { favorites.addFavourite(viewed->orderNr10()); });
-    // The answer's header says whether the report is one of the user's favourites already.
-    viewed->subscribe([btn = QPointer<QPushButton>(btn)](const viewer::ViewerEvent& e) {
-        if (const auto* known = std::get_if<viewer::FavouriteKnown>(&e); known && btn)
-            btn->setEnabled(!known->favourite);
+    if (viewed == nullptr) return;
+    // The button in the viewer's panel of controls, when its pages are made.
+    host.whenViewerMade([&favorites, viewed](ViewerSurface& viewer) {
+        auto* btn = new QPushButton(QStringLiteral("legg til i favoritter"));
+        btn->setObjectName("btnSetFavF");
+        btn->setFocusPolicy(Qt::TabFocus);
+        auto* row = new QVBoxLayout();
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(btn);
+        viewer.addControls(ViewerControlPlace::Favourites, row);
+        connect(btn, &QPushButton::clicked, btn,
+                [&favorites, viewed] { favorites.addFavourite(viewed->orderNr10()); });
+        // The answer's header says whether the report is one of the user's favourites already.
+        viewed->subscribe([btn = QPointer<QPushButton>(btn)](const viewer::ViewerEvent& e) {
+            if (const auto* known = std::get_if<viewer::FavouriteKnown>(&e); known && btn)
+                btn->setEnabled(!known->favourite);
+        });
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string>
 
 #include "ui/QtText.h"
 #include "ui/TForm1.h"
@@ -69,11 +70,60 @@ private:
     std::function<void()> layout_;
 };
 
+const QString kListSheet = QStringLiteral("tsViewer");
+const QString kPageSheet = QStringLiteral("tsPageViewer");
+
+// The viewer's view until its pages are first needed. It keeps the tabs shown or hidden as the
+// controls say and the typed page number; anything else the viewer pushes (a report opened, the
+// list cleared), a tab chosen, or a feature asking for the pages makes them, with the features'
+// controls in them.
+class LaterViewerPages final : public QObject, public viewer::ViewerView {
+public:
+    LaterViewerPages(PageHost& host, viewer::Viewer& viewer)
+        : QObject(&host.window()), host_(host), viewer_(viewer) {}
+
+    ViewerPages& made() {
+        if (!pages_) {
+            pages_ = new ViewerPages(host_, viewer_); // owned by the window; the viewer's view now
+            if (!selPage_.empty()) pages_->setSelPage(selPage_);
+            host_.viewerMade(*pages_);
+            host_.page(kListSheet);
+            host_.page(kPageSheet);
+        }
+        return *pages_;
+    }
+
+    void setControls(const viewer::ViewerControls& controls) override {
+        setTabVisible(kListSheet, controls.listTabVisible);
+        setTabVisible(kPageSheet, controls.pageTabVisible);
+    }
+    void activateListTab() override { made().activateListTab(); }
+    void activatePageTab() override { made().activatePageTab(); }
+    void listChanged(bool fromTop) override { made().listChanged(fromTop); }
+    void pageChanged() override { made().pageChanged(); }
+    void setSelPage(std::string_view text) override { selPage_ = text; }
+
+private:
+    void setTabVisible(const QString& name, bool visible) {
+        QTabWidget& tabs = host_.tabs();
+        for (int i = 0; i < tabs.count(); ++i)
+            if (tabs.widget(i)->objectName() == name) tabs.setTabVisible(i, visible);
+    }
+
+    PageHost& host_;
+    viewer::Viewer& viewer_;
+    QPointer<ViewerPages> pages_;
+    std::string selPage_;
+};
+
 } // namespace
 
 void ViewerPages::install(PageHost& host, viewer::Viewer& viewer) {
     viewer.setWaitView(&host.wait());
-    host.setViewer(new ViewerPages(host, viewer)); // owned by the window
+    auto* later = new LaterViewerPages(host, viewer);
+    host.addPage(kListSheet, QStringLiteral("Rapport"), [later] { return &later->made().listSheet(); });
+    host.addPage(kPageSheet, QStringLiteral("Side"), [later] { return &later->made().pageSheet(); });
+    viewer.setView(later);
 }
 
 ViewerPages::ViewerPages(PageHost& host, viewer::Viewer& viewer)
@@ -82,8 +132,6 @@ ViewerPages::ViewerPages(PageHost& host, viewer::Viewer& viewer)
     buildListPage();
     buildPagePage();
     buildControls();
-    host.addPage(tsViewer_, QStringLiteral("Rapport"));
-    host.addPage(tsPageViewer_, QStringLiteral("Side"));
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { pageControlChanged(); });
 
     const viewer::LineStore& store = viewer_.store();
@@ -106,7 +154,7 @@ ViewerPages::~ViewerPages() = default;
 
 void ViewerPages::buildListPage() {
     tsViewer_ = new QWidget();
-    tsViewer_->setObjectName("tsViewer");
+    tsViewer_->setObjectName(kListSheet);
     sgList_ = new ReportGrid(ReportGrid::Kind::List, "sgList", tsViewer_);
     lblPages_ = label(tsViewer_, "lblPages", QStringLiteral("Sider:"));
     lblPageMaxShow_ = label(tsViewer_, "lblPageMaxShow", "0");
@@ -141,7 +189,7 @@ void ViewerPages::buildListPage() {
 
 void ViewerPages::buildPagePage() {
     tsPageViewer_ = new QWidget();
-    tsPageViewer_->setObjectName("tsPageViewer");
+    tsPageViewer_->setObjectName(kPageSheet);
     sgPage_ = new ReportGrid(ReportGrid::Kind::Page, "sgPage", tsPageViewer_);
     panelMarkedPrint_ = new QWidget(tsPageViewer_);
     panelMarkedPrint_->setObjectName("panelMarkedPrint");

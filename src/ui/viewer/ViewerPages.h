@@ -31,9 +31,10 @@ class ReportGrid;
 class ViewerPages final : public QObject, public viewer::ViewerView, public ViewerSurface {
     Q_OBJECT
 public:
-    // Builds the pages, adds their tabs, binds them to the viewer and lends them to the features
-    // that follow (host.viewer()).
+    // Adds the pages' tabs; the pages are made when first needed (a report opened, a tab chosen),
+    // bound to the viewer and lent to the features that work in them (host.whenViewerMade).
     static void install(PageHost& host, viewer::Viewer& viewer);
+    // Builds both sheets and binds them to the viewer; the page host puts them in their tabs.
     ViewerPages(PageHost& host, viewer::Viewer& viewer);
     ~ViewerPages() override;
 
