@@ -120,6 +120,7 @@ void Spreadsheet::clearViews() {
     table_.clear();
     text_.clear();
     onlineLoaded_ = false;
+    onlineOpenPending_ = false;
     view_->tableReset();
     view_->textCleared();
 }
@@ -247,6 +248,8 @@ void Spreadsheet::viewReportConverted(std::string_view data) {
         clearViews();
         onlineLoaded_ = true;
         onlineDelimiter_ = a.delimiter;
+        onlineLinesDue_ = a.dataLines;
+        onlineOpenPending_ = report_.openExternally;
         logDropped(a.columns);
         table_.setColumns(a.columns);
         std::vector<std::string> titles;
@@ -271,7 +274,10 @@ void Spreadsheet::viewReportConverted(std::string_view data) {
         std::ofstream task(taskCsv(), std::ios::binary | std::ios::trunc);
         task << a.columns.titleLine() << "\n";
     }
-    if (a.lines.empty()) return;
+    if (a.lines.empty()) {
+        openWhenOnlineAnswerEnded(0);
+        return;
+    }
     std::string shown;
     for (const auto& raw : a.lines) {
         const std::string line = convertCharset(raw, "WIN");
@@ -294,6 +300,17 @@ void Spreadsheet::viewReportConverted(std::string_view data) {
         std::ofstream task(taskCsv(), std::ios::binary | std::ios::app);
         task << taskLines;
     }
+    openWhenOnlineAnswerEnded(static_cast<std::int64_t>(a.lines.size()));
+}
+
+void Spreadsheet::openWhenOnlineAnswerEnded(std::int64_t linesCome) {
+    onlineLinesDue_ -= linesCome;
+    if (!onlineOpenPending_ || onlineLinesDue_ > 0) return;
+    // The user asked for the spreadsheet program (the list's spreadsheet icon): it gets the report
+    // once the answer is whole and its task file written, as with a converted report received as a
+    // file. The page shows the report meanwhile.
+    onlineOpenPending_ = false;
+    openInSpreadsheetProgram();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,6 +138,8 @@ private:
     void clearViews();
     void setReport(const ConvertedReport& report);
     void loadTaskCsv();
+    // Counts the lines of the online answer that have come; opens the program after the last.
+    void openWhenOnlineAnswerEnded(std::int64_t linesCome);
     void logDropped(const ColumnDefinitions& columns);
     void problem(std::string_view line);
     void tell(const std::string& message);
@@ -160,6 +162,10 @@ private:
     char onlineDelimiter_ = ';';
     bool onlineLoaded_ = false;
     bool onlineDropping_ = false; // the online answer in progress belongs to no report shown
+    // The lines of the online answer still to come (its first chunk says how many), and whether the
+    // spreadsheet program is to open the report when the last has come.
+    std::int64_t onlineLinesDue_ = 0;
+    bool onlineOpenPending_ = false;
     std::function<bool()> answersCurrent_;
     std::filesystem::path cachedCsv_; // the cached CSV of the report shown
     std::filesystem::path lastWorkbook_;

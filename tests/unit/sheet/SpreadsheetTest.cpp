@@ -272,6 +272,34 @@ TEST_F(SpreadsheetTest, OpenExternallyStartsProgramWithoutShowingThePage) {
     EXPECT_EQ(sheet->lastWorkbook(), h.folders.tempFolder / "SALG_UKE-1.xlsx");
 }
 
+// The spreadsheet icon of a report whose converted version comes as an online answer: the program
+// opens the report once, after the last announced line has come and been written to the task file.
+TEST_F(SpreadsheetTest, OnlineAnswerOfAReportOpenedExternallyGoesToTheProgramWhenWhole) {
+    onPath = {{"xdg-open", "/usr/bin/xdg-open"}};
+    auto feed = [&](const std::string& data) {
+        h.feed(test::serverFrame(99, test::cmd("RIRORIDI", test::cmd("GETREPCONV", data))));
+    };
+    ConvertedReport external = report;
+    external.openExternally = true;
+    sheet->reportOpened(external);
+    feed(std::string("S") + "00000002" + ";" + "001" + "A020" + "04Navn" + "001" + "003Ola");
+    EXPECT_TRUE(started.empty());
+    feed("N001004Kari");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(sheet->lastWorkbook(), h.folders.tempFolder / "SALG_UKE-1.xlsx");
+    EXPECT_EQ(readFileBytes(sheet->taskCsv()), "\"Navn\";\nOla\nKari\n");
+    feed("N001003Per"); // more than announced: shown, but opened once
+    EXPECT_EQ(started.size(), 1u);
+
+    // An empty report goes at once; one shown in the page never does.
+    sheet->reportOpened(external);
+    feed(std::string("S") + "00000000" + ";" + "001" + "A020" + "04Navn" + "000");
+    EXPECT_EQ(started.size(), 2u);
+    sheet->reportOpened(report);
+    feed(std::string("S") + "00000001" + ";" + "001" + "A020" + "04Navn" + "001" + "003Ola");
+    EXPECT_EQ(started.size(), 2u);
+}
+
 // A spreadsheet program that cannot open a window (LibreOffice without its windows on a desktop)
 // starts and dies at once: the next one is tried, and when none stays up the user is told how
 // each ended and which package gives one. A program that stays up counts once it has settled.
