@@ -72,6 +72,11 @@ QWidget* PageHost::page(const QString& name) {
     return nullptr;
 }
 
+void PageHost::setTabVisible(const QString& name, bool visible) {
+    for (int i = 0; i < tabs_.count(); ++i)
+        if (tabs_.widget(i)->objectName() == name) tabs_.setTabVisible(i, visible);
+}
+
 QWidget* PageHost::makePage(std::size_t later) {
     LaterPage entry = std::move(later_[later]);
     later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(later));

@@ -68,6 +68,8 @@ public:
     void addPage(const QString& name, const QString& caption, std::function<QWidget*()> make);
     // The page of that name, made now when it was not yet; nullptr when there is none.
     QWidget* page(const QString& name);
+    // Shows or hides the tab of the page of that name, made or not (a page made later keeps it).
+    void setTabVisible(const QString& name, bool visible);
     // A page or window made after the start: what was told to the window's existing widgets (the
     // texts of the current language) is told to it, through the functions given to whenMade.
     void made(QWidget* widget);

@@ -44,9 +44,7 @@ public:
 
     void setPageVisible(bool visible) override {
         visible_ = visible;
-        QTabWidget& tabs = host_.tabs();
-        for (int i = 0; i < tabs.count(); ++i)
-            if (tabs.widget(i)->objectName() == kPageName) tabs.setTabVisible(i, visible);
+        host_.setTabVisible(kPageName, visible);
     }
     void tableReset() override {}
     void rowsAppended() override {}

@@ -94,8 +94,8 @@ public:
     }
 
     void setControls(const viewer::ViewerControls& controls) override {
-        setTabVisible(kListSheet, controls.listTabVisible);
-        setTabVisible(kPageSheet, controls.pageTabVisible);
+        host_.setTabVisible(kListSheet, controls.listTabVisible);
+        host_.setTabVisible(kPageSheet, controls.pageTabVisible);
     }
     void activateListTab() override { made().activateListTab(); }
     void activatePageTab() override { made().activatePageTab(); }
@@ -104,12 +104,6 @@ public:
     void setSelPage(std::string_view text) override { selPage_ = text; }
 
 private:
-    void setTabVisible(const QString& name, bool visible) {
-        QTabWidget& tabs = host_.tabs();
-        for (int i = 0; i < tabs.count(); ++i)
-            if (tabs.widget(i)->objectName() == name) tabs.setTabVisible(i, visible);
-    }
-
     PageHost& host_;
     viewer::Viewer& viewer_;
     QPointer<ViewerPages> pages_;
