@@ -7,6 +7,7 @@
 
 #include "app/SystemHooks.h"
 #include "common/StartTrace.h"
+#include "ui/PageHost.h"
 
 namespace rr::ui {
 
@@ -42,6 +43,9 @@ ClientApp::ClientApp(app::ProgramStart& start, app::ClientPlatform platform, QOb
 }
 
 ClientApp::~ClientApp() {
+    // The core's end still reports to the window, so the window goes after it; its pages then
+    // leave the features alone.
+    form_->pageHost().featuresEnded();
     core_.reset();
 }
 

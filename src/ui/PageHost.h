@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,11 @@ public:
         messageImage_ = image;
     }
 
+    // Whether the client's features are still there. The client's core, which owns them, ends
+    // before its window: a page that tells its feature when it goes keeps this and looks first.
+    std::shared_ptr<const bool> featuresLive() const { return featuresLive_; }
+    void featuresEnded() { *featuresLive_ = false; }
+
     // Another feature of the client, or nullptr when the client does not run it.
     template <typename T> T* feature() const { return features_ ? features_->find<T>() : nullptr; }
     void setFeatures(const core::FeatureList* features) { features_ = features; }
@@ -119,6 +125,7 @@ private:
     std::vector<std::function<void(QWidget*)>> told_;
     std::vector<std::function<void()>> laterWindows_;
     std::vector<std::function<void(ViewerSurface&)>> viewerWork_;
+    std::shared_ptr<bool> featuresLive_ = std::make_shared<bool>(true);
 };
 
 } // namespace rr::ui

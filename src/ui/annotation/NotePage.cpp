@@ -90,7 +90,7 @@ void NotePage::install(PageHost& host, annotation::Annotations& notes) {
 }
 
 NotePage::NotePage(PageHost& host, annotation::Annotations& notes)
-    : QObject(&host.window()), form_(host.window()), notes_(notes) {
+    : QObject(&host.window()), form_(host.window()), notes_(notes), featuresLive_(host.featuresLive()) {
     setObjectName("notePage");
     pageControl_ = &host.tabs();
     ViewerSurface& viewer = *host.viewer();
@@ -140,7 +140,7 @@ NotePage::NotePage(PageHost& host, annotation::Annotations& notes)
 }
 
 NotePage::~NotePage() {
-    notes_.setView(nullptr);
+    if (*featuresLive_) notes_.setView(nullptr);
 }
 
 ReportGrid* NotePage::activeGrid() const {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "annotation/NoteView.h"
 
@@ -53,6 +54,7 @@ private:
 
     QWidget& form_;
     annotation::Annotations& notes_;
+    std::shared_ptr<const bool> featuresLive_; // the notes are still there
     QPointer<QTabWidget> pageControl_;
     QPointer<QWidget> tsViewer_;
     QPointer<QWidget> tsPageViewer_;

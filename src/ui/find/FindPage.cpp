@@ -23,7 +23,7 @@ void FindPage::install(PageHost& host, find::Finder& finder) {
 }
 
 FindPage::FindPage(PageHost& host, find::Finder& finder)
-    : QObject(&host.window()), form_(host.window()), finder_(finder) {
+    : QObject(&host.window()), form_(host.window()), finder_(finder), featuresLive_(host.featuresLive()) {
     pageControl_ = &host.tabs();
     ViewerSurface& viewer = *host.viewer();
     sgList_ = &viewer.listGrid();
@@ -52,7 +52,7 @@ FindPage::FindPage(PageHost& host, find::Finder& finder)
 }
 
 FindPage::~FindPage() {
-    finder_.setView(nullptr);
+    if (*featuresLive_) finder_.setView(nullptr);
 }
 
 void FindPage::addControls(PageHost& host) {

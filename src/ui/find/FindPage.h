@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <string>
 
 #include "find/FindView.h"
@@ -55,6 +56,7 @@ private:
 
     QWidget& form_;
     find::Finder& finder_;
+    std::shared_ptr<const bool> featuresLive_; // the finder is still there
     QPointer<QTabWidget> pageControl_;
     QPointer<ReportGrid> sgList_;
     QPointer<ReportGrid> sgPage_;

@@ -72,8 +72,8 @@ private:
 void SpreadsheetPage::install(PageHost& host, sheet::Spreadsheet& sheet) {
     sheet.setWaitView(&host.wait());
     auto* later = new LaterSpreadsheetPage(host, &host.window());
-    host.addPage(kPageName, QStringLiteral("Regneark"), [&sheet, later] {
-        auto* page = new SpreadsheetPage(sheet);
+    host.addPage(kPageName, QStringLiteral("Regneark"), [&host, &sheet, later] {
+        auto* page = new SpreadsheetPage(sheet, host.featuresLive());
         later->tellMade(*page);
         return page;
     });
@@ -81,8 +81,9 @@ void SpreadsheetPage::install(PageHost& host, sheet::Spreadsheet& sheet) {
     sheet.setView(later);
 }
 
-SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
-    : QWidget(parent), sheet_(sheet) {
+SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, std::shared_ptr<const bool> sheetLive,
+                                 QWidget* parent)
+    : QWidget(parent), sheet_(sheet), sheetLive_(std::move(sheetLive)) {
     setObjectName(kPageName);
     rbSpreadsheet_ = new QRadioButton("spreadsheet", this);
     rbSpreadsheet_->setObjectName("rbSpreadsheet");
@@ -146,7 +147,7 @@ SpreadsheetPage::SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent)
 }
 
 SpreadsheetPage::~SpreadsheetPage() {
-    sheet_.setView(nullptr);
+    if (*sheetLive_) sheet_.setView(nullptr);
     if (busy_) QApplication::restoreOverrideCursor();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "sheet/SpreadsheetView.h"
 
@@ -28,7 +29,10 @@ class SheetTableModel;
 class SpreadsheetPage final : public QWidget, public sheet::SpreadsheetView {
     Q_OBJECT
 public:
-    explicit SpreadsheetPage(sheet::Spreadsheet& sheet, QWidget* parent = nullptr);
+    // sheetLive: whether the spreadsheet is still there when the page goes (PageHost::featuresLive).
+    explicit SpreadsheetPage(sheet::Spreadsheet& sheet,
+                             std::shared_ptr<const bool> sheetLive = std::make_shared<const bool>(true),
+                             QWidget* parent = nullptr);
     ~SpreadsheetPage() override;
     // Gives the spreadsheet the wait overlay and adds the page's tab tsSpreadsheet.
     static void install(PageHost& host, sheet::Spreadsheet& sheet);
@@ -60,6 +64,7 @@ private:
     void applyPageVisible();
 
     sheet::Spreadsheet& sheet_;
+    std::shared_ptr<const bool> sheetLive_;
     SheetTableModel* model_;
     QRadioButton* rbSpreadsheet_;
     QRadioButton* rbCSV_;
