@@ -43,8 +43,10 @@ ClientApp::ClientApp(app::ProgramStart& start, app::ClientPlatform platform, QOb
 }
 
 ClientApp::~ClientApp() {
-    // The core's end still reports to the window, so the window goes after it; its pages then
-    // leave the features alone.
+    // The core's end still reports to the window, so the window goes after it. It is hidden first,
+    // while the features are there (its pages tell them they were left), and its pages leave the
+    // features alone when they go.
+    form_->hide();
     form_->pageHost().featuresEnded();
     core_.reset();
 }
