@@ -86,7 +86,8 @@ Color fromQColor(const QColor& c) {
 } // namespace
 
 void NotePage::install(PageHost& host, annotation::Annotations& notes) {
-    host.whenViewerMade([&host, &notes](ViewerSurface&) { new NotePage(host, notes); }); // the window's
+    // Made with the viewer's pages; owned by the window.
+    host.whenViewerMade([&host, &notes](ViewerSurface&) { new NotePage(host, notes); });
 }
 
 NotePage::NotePage(PageHost& host, annotation::Annotations& notes)

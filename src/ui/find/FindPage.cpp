@@ -19,7 +19,8 @@
 namespace rr::ui {
 
 void FindPage::install(PageHost& host, find::Finder& finder) {
-    host.whenViewerMade([&host, &finder](ViewerSurface&) { new FindPage(host, finder); }); // the window's
+    // Made with the viewer's pages; owned by the window.
+    host.whenViewerMade([&host, &finder](ViewerSurface&) { new FindPage(host, finder); });
 }
 
 FindPage::FindPage(PageHost& host, find::Finder& finder)
