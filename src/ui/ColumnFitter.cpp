@@ -9,7 +9,7 @@
 namespace rr::ui {
 
 ColumnFitter::ColumnFitter(QTableView* view, int fillColumn)
-    : QObject(view), view_(view), fillColumn_(fillColumn) {
+    : QObject(view), view_(view), viewport_(view->viewport()), fillColumn_(fillColumn) {
     view_->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     view_->viewport()->installEventFilter(this);
     if (QAbstractItemModel* m = view_->model()) {
@@ -23,7 +23,7 @@ ColumnFitter::ColumnFitter(QTableView* view, int fillColumn)
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         schedule();
     return QObject::eventFilter(watched, event);
 }

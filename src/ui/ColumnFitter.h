@@ -29,6 +29,8 @@ private:
     void schedule();
 
     QTableView* view_;
+    // The view's viewport, known by itself: its last events come while the view is being destroyed.
+    QObject* viewport_;
     int fillColumn_;
     bool pending_ = false;
 };
